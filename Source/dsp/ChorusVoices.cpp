@@ -1,0 +1,170 @@
+#include "dsp/ChorusVoices.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float maxDelaySeconds = 0.08f; // covers the longest tap (23.3 ms) with room to spare
+constexpr int delayLineGuard = 2;
+constexpr float prepareCutoffHz = 8000.0f;
+
+constexpr float toneMinCutoffHz = 900.0f;
+constexpr float toneCutoffSpanHz = 13100.0f; // tone 0..100 % -> 900..14000 Hz
+constexpr float toneFloorHz = 300.0f;
+constexpr double toneCeilingRatio = 0.45;   // of the sample rate
+constexpr float toneChangeThreshold = 0.001f;
+constexpr float voiceBThreshold = 0.001f;
+
+using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+// Copies new values into an existing coefficient object: storage is reused, nothing is allocated.
+void assignCoefficients(juce::dsp::IIR::Filter<float>& filter, const std::array<float, 6>& values)
+{
+    *filter.coefficients = values;
+}
+} // namespace
+
+ChorusVoices::ChorusVoices()
+{
+    // Second-order pass-through, so the later low-pass coefficients fit the same storage and
+    // filter state without reallocating.
+    for (auto& filter : toneFilters)
+    {
+        assignCoefficients(filter, {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f});
+        filter.reset();
+    }
+}
+
+int ChorusVoices::delayLineLengthFor(double sampleRate)
+{
+    const auto samples = (int)std::ceil(sampleRate * (double)maxDelaySeconds);
+    return std::max(1, samples) + delayLineGuard;
+}
+
+void ChorusVoices::prepareVoices(double sampleRate)
+{
+    for (auto& filter : toneFilters)
+    {
+        filter.reset();
+        assignCoefficients(filter, ArrayCoefficients::makeLowPass(sampleRate, prepareCutoffHz));
+    }
+
+    const auto length = (size_t)delayLineLengthFor(sampleRate);
+    delayLineLeft.assign(length, 0.0f);
+    delayLineRight.assign(length, 0.0f);
+    delayWriteIndex = 0;
+}
+
+void ChorusVoices::resetVoices()
+{
+    std::fill(delayLineLeft.begin(), delayLineLeft.end(), 0.0f);
+    std::fill(delayLineRight.begin(), delayLineRight.end(), 0.0f);
+    lfoPhaseB = juce::MathConstants<float>::halfPi; // a quarter cycle after voice A
+    delayWriteIndex = 0;
+    lfoPhaseA = 0.0f;
+    for (auto& filter : toneFilters)
+        filter.reset();
+    lastToneValue = noToneYet;
+    lastToneMode = noModeYet;
+}
+
+float ChorusVoices::toneCutoff(float tone, int mode, double sampleRate)
+{
+    const int m = juce::jlimit(0, 1, mode);
+    const float cutoff = (tone * toneCutoffSpanHz / 100.0f + toneMinCutoffHz) * Voicing::forMode(m).toneFactor;
+    if (cutoff < toneFloorHz)
+        return toneFloorHz;
+    return std::min(cutoff, (float)(sampleRate * toneCeilingRatio));
+}
+
+void ChorusVoices::updateToneFilter(float tone, int mode, double sampleRate)
+{
+    const int m = juce::jlimit(0, 1, mode);
+    if (std::abs(tone - lastToneValue) <= toneChangeThreshold && m == lastToneMode)
+        return;
+
+    const auto coefficients = ArrayCoefficients::makeLowPass(sampleRate, toneCutoff(tone, m, sampleRate));
+    for (auto& filter : toneFilters)
+        assignCoefficients(filter, coefficients); // filter state kept: a tone change does not click
+
+    lastToneValue = tone;
+    lastToneMode = m;
+}
+
+ChorusVoices::Modulation ChorusVoices::makeModulation(const Voicing& voicing, float depth, float width,
+                                                      float sampleRate)
+{
+    using namespace VoicingConstants;
+    constexpr float pi = juce::MathConstants<float>::pi;
+    Modulation m;
+    m.baseA = voicing.baseA;
+    m.sweepA = voicing.sweepAAtZero + voicing.sweepAPerDepth * depth;
+    m.baseB = voiceBBaseRatio * voicing.baseA;
+    m.sweepB = voicing.sweepBAtZero + voicing.sweepBPerDepth * depth;
+    m.rightAOffset = pi * (rightAOffsetAtZero + rightAOffsetPerWidth * width);
+    m.rightBOffset = pi * (rightBOffsetAtZero + rightBOffsetPerWidth * width);
+    m.sampleRate = sampleRate;
+    return m;
+}
+
+float ChorusVoices::readDelay(const std::vector<float>& line, float delay) const noexcept
+{
+    const int length = (int)line.size();
+    const float lengthF = (float)length;
+    float pos = (float)delayWriteIndex - delay;
+    while (pos < 0.0f)
+        pos += lengthF;
+    while (pos >= lengthF)
+        pos -= lengthF;
+
+    int i = (int)std::floor(pos);
+    const float frac = pos - (float)i;
+    i = juce::jlimit(0, length - 1, i);
+
+    const float a = line[(size_t)i];
+    const float b = line[(size_t)((i + 1) % length)];
+    return (b - a) * frac + a;
+}
+
+float ChorusVoices::processVoice(float input, int channel, float delayA, float delayB, float mix, float voiceBlend,
+                                 float wetTrim, bool isModern) noexcept
+{
+    auto& line = channel == 0 ? delayLineLeft : delayLineRight;
+    const int length = (int)line.size();
+    if (length < 2)
+        return input;
+
+    const float maxDelay = (float)(length - 2);
+    delayA = juce::jlimit(0.0f, maxDelay, delayA);
+    delayB = juce::jlimit(0.0f, maxDelay, delayB);
+    if (delayWriteIndex < 0 || delayWriteIndex >= length)
+        delayWriteIndex = 0;
+
+    // A NaN or infinity from the host would otherwise live on in the line and the filter
+    // state; the dry path below still carries exactly what the host sent.
+    line[(size_t)delayWriteIndex] = std::isfinite(input) ? input : 0.0f;
+
+    const float tapA = readDelay(line, delayA);
+    float wet = tapA;
+    if (voiceBlend > voiceBThreshold)
+    {
+        const float tapB = readDelay(line, delayB);
+        wet = tapB * voiceBlend + (1.0f - voiceBlend) * tapA;
+    }
+
+    float y = toneFilters[channel].processSample(wet);
+    if (!isModern)
+        y = std::tanh(VoicingConstants::saturationDrive * y);
+    y = VoicingConstants::wetOutputTrim * y;
+
+    const float t = (y - input) * wetTrim + input;
+    return (t - input) * mix + input;
+}
+
+bool ChorusVoices::delayLinesAreSilent() const noexcept
+{
+    auto silent = [](const std::vector<float>& line)
+    { return std::all_of(line.begin(), line.end(), [](float v) { return v == 0.0f; }); };
+    return silent(delayLineLeft) && silent(delayLineRight);
+}

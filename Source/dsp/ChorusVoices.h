@@ -1,0 +1,100 @@
+#pragma once
+
+#include "dsp/Voicing.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <vector>
+
+// Per channel, a delay line read by two modulated taps (voices A and B), blended,
+// tone-filtered, optionally saturated and mixed with the dry input.
+class ChorusVoices
+{
+public:
+    ChorusVoices();
+
+    // Sizes the delay lines for the sample rate (allocates: call from prepareToPlay only).
+    void prepareVoices(double sampleRate);
+
+    // Clears delay memory and filter state and restarts both LFOs a quarter cycle apart.
+    void resetVoices();
+
+    // Recomputes the tone low-pass when tone or voicing changed; never allocates.
+    void updateToneFilter(float tone, int mode, double sampleRate);
+
+    static int delayLineLengthFor(double sampleRate);
+    static float toneCutoff(float tone, int mode, double sampleRate);
+
+    struct DelayTimes
+    {
+        float aLeft, aRight, bLeft, bRight;
+    };
+
+    // Per-block constants of the tap modulation.
+    struct Modulation
+    {
+        float baseA, sweepA, baseB, sweepB;
+        float rightAOffset, rightBOffset;
+        float sampleRate;
+    };
+    static Modulation makeModulation(const Voicing& voicing, float depth, float width, float sampleRate);
+
+    DelayTimes computeDelayTimes(const Modulation& m) const noexcept
+    {
+        using namespace VoicingConstants;
+        const float sAL = std::sin(lfoPhaseA);
+        const float sAR = std::sin(lfoPhaseA + m.rightAOffset);
+        const float sBL = std::sin(lfoPhaseB + leftBOffset);
+        const float sBR = std::sin(lfoPhaseB + m.rightBOffset);
+        return {tapDelay(sAL, m.sweepA, m.baseA, m.sampleRate), tapDelay(sAR, m.sweepA, m.baseA, m.sampleRate),
+                tapDelay(sBL, m.sweepB, m.baseB, m.sampleRate), tapDelay(sBR, m.sweepB, m.baseB, m.sampleRate)};
+    }
+
+    // One channel (0 left, 1 right), one sample. mix and voiceBlend are in 0..1.
+    float processVoice(float input, int channel, float delayA, float delayB, float mix, float voiceBlend,
+                       float wetTrim, bool isModern) noexcept;
+
+    // After both channels of a sample.
+    void advance(float incrementA, float incrementB) noexcept
+    {
+        lfoPhaseA = wrapPhase(lfoPhaseA + incrementA);
+        lfoPhaseB = wrapPhase(lfoPhaseB + incrementB);
+        if (++delayWriteIndex >= (int)delayLineLeft.size())
+            delayWriteIndex = 0;
+    }
+
+    float readDelay(const std::vector<float>& line, float delay) const noexcept;
+
+    bool isPrepared() const noexcept { return delayLineLeft.size() >= 2; }
+    int getDelayLineLength() const noexcept { return (int)delayLineLeft.size(); }
+    float getLfoPhaseA() const noexcept { return lfoPhaseA; }
+    float getLfoPhaseB() const noexcept { return lfoPhaseB; }
+    int getWriteIndex() const noexcept { return delayWriteIndex; }
+    bool delayLinesAreSilent() const noexcept;
+    const juce::dsp::IIR::Coefficients<float>& getToneCoefficients(int channel) const
+    {
+        return *toneFilters[channel].coefficients;
+    }
+
+private:
+    // The tap sweeps from base to base + sweep (ms) along a raised sine; result in samples.
+    static float tapDelay(float s, float sweep, float base, float sampleRate) noexcept
+    {
+        return ((s * 0.5f + 0.5f) * sweep + base) * 0.001f * sampleRate;
+    }
+
+    static float wrapPhase(float phase) noexcept
+    {
+        return phase >= juce::MathConstants<float>::twoPi ? phase - juce::MathConstants<float>::twoPi : phase;
+    }
+
+    std::vector<float> delayLineLeft, delayLineRight;
+    int delayWriteIndex = 0;
+    juce::dsp::IIR::Filter<float> toneFilters[2];
+    float lfoPhaseA = 0.0f, lfoPhaseB = 0.0f;
+    float lastToneValue = noToneYet;
+    int lastToneMode = noModeYet;
+
+    static constexpr float noToneYet = -1000.0f;
+    static constexpr int noModeYet = -1;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+// Measures the processed output as 32 smoothed levels (0..1), one 2048-point FFT per 2048
+// samples. Written on the audio thread; the bands are atomics so the editor can copy them
+// without a lock and without a data race.
+class SpectrumAnalyser
+{
+public:
+    static constexpr int fftOrder = 11;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int numBands = 32;
+    using Bands = std::array<float, numBands>;
+
+    SpectrumAnalyser();
+
+    void pushAnalyserSamples(const juce::AudioBuffer<float>& buffer) noexcept;
+    void reset() noexcept;      // FIFO, FFT buffer and bands back to zero
+    void clearBands() noexcept; // bands to zero; the FIFO keeps its contents
+    void copyBands(Bands& destination) const noexcept;
+
+    // The FFT bins [first, end) that band k averages.
+    struct BinRange
+    {
+        int first, end;
+    };
+    static BinRange binRangeOfBand(int band) noexcept;
+
+    static constexpr float bandSmoothing = 0.82f; // share of the old level kept per FFT
+    static constexpr float newLevelShare = 0.18f;
+
+private:
+    void analyseFrame() noexcept;
+
+    juce::dsp::FFT fft{fftOrder};
+    juce::dsp::WindowingFunction<float> analyserWindow{(size_t)fftSize, juce::dsp::WindowingFunction<float>::hann,
+                                                       true};
+    std::array<float, 2 * fftSize> fftData{};
+    std::array<float, fftSize> analyserFifo{};
+    int analyserFifoIndex = 0;
+    std::array<std::atomic<float>, numBands> spectrumBands{};
+    std::array<BinRange, numBands> bandBins{};
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ProductInfo.h"
+
+#include <juce_core/juce_core.h>
+
+// The one run-time setting kept outside the host's project: the display resolution, stored as
+// <Preferences graphicsMode="..."/> in preferences.xml next to the Presets folder. Nothing is
+// cached; every read and write goes to the disk. Without an application-data folder nothing
+// is read or written anywhere.
+class PreferencesStore
+{
+public:
+    explicit PreferencesStore(ProductInfo productInfo = {});
+
+    // preferences.xml in the version folder, or an empty File when there is no such folder.
+    juce::File getPreferencesFile() const;
+
+    // The stored mode, or the sanitised default when the file is missing or unusable.
+    juce::String getGraphicsMode(const juce::String& defaultMode) const;
+
+    // Writes the sanitised mode; returns whether the file now holds it. A failed write leaves
+    // any earlier file as it was.
+    bool setGraphicsMode(const juce::String& mode) const;
+
+    // One of "auto", "low", "medium", "high" (exact, case-sensitive); anything else is "auto".
+    static juce::String sanitiseGraphicsMode(const juce::String& mode);
+
+    static inline const juce::String fileName{"preferences.xml"};
+    static inline const juce::String rootTag{"Preferences"};
+    static inline const juce::String graphicsModeAttribute{"graphicsMode"};
+    static inline const juce::String fallbackMode{"auto"};
+
+private:
+    juce::File getVersionFolder() const;
+
+    const ProductInfo product;
+    const juce::String makerFolderName;
+    const juce::String productFolderName;
+};

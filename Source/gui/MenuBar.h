@@ -1,0 +1,118 @@
+#pragma once
+
+#include "editor/PreferencesStore.h"
+#include "gui/DialogLookAndFeel.h"
+#include "gui/IconButton.h"
+#include "gui/MenuBarLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class SorviaAudioProcessor;
+
+// The strip across the top of the editor: the preset selector (labelled with the current
+// preset), the Save button and the Settings button with the display-resolution menu. The
+// preset dialogs are members too (MenuBarDialogs.cpp). Everything that reads presets does
+// nothing until setProcessor has been called.
+class MenuBar : public juce::Component, private juce::Timer
+{
+public:
+    enum ResolutionMode
+    {
+        Auto = 0,
+        Low = 1,
+        Medium = 2,
+        High = 3
+    };
+
+    MenuBar();
+    ~MenuBar() override;
+
+    void setProcessor(SorviaAudioProcessor* processor);
+
+    // Stores the mode for the settings menu's ticks; a known mode is also written to the
+    // preferences file.
+    void setResolutionMode(int mode);
+    int getResolutionMode() const noexcept { return resolutionMode; }
+
+    // Called with the new mode after the user picks a resolution.
+    std::function<void(ResolutionMode)> onResolutionChange;
+
+    // Relabels the preset button from the processor's current preset.
+    void updatePresetLabel();
+    juce::String getPresetButtonText() const { return presetButton.getText(); }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    //== Menus =====================================================================================
+    void showPresetMenu();
+    void showSettingsMenu();
+    juce::PopupMenu createPresetMenu();
+    juce::PopupMenu createSettingsMenu();
+    void handlePresetMenuResult(int itemId);
+    void handleSettingsMenuResult(int itemId);
+
+    //== Preset dialogs (MenuBarDialogs.cpp) =======================================================
+    void showSaveDialog();
+    void showRenameDialog(const juce::String& listedName);
+    void showDeleteDialog(const juce::String& listedName);
+    void showMessage(const juce::String& title, const juce::String& message);
+
+    bool trySavePreset(const juce::String& name);
+    void tryRenamePreset(const juce::String& oldName, const juce::String& newName);
+    juce::String makeDefaultPresetName() const;
+    juce::String makeUniquePresetName(const juce::String& baseName, const juce::String& nameToIgnore) const;
+    bool userPresetExists(const juce::String& name) const;
+
+    //== Menu item ids =============================================================================
+    static constexpr int factoryPresetFirstId = 1000;
+    static constexpr int loadUserPresetFirstId = 2000;
+    static constexpr int renameUserPresetFirstId = 5000;
+    static constexpr int deleteUserPresetFirstId = 8000;
+    static constexpr int deleteUserPresetLastId = 910000;
+    static constexpr int resolutionFirstId = 910001; // Auto; Low, Medium and High follow
+
+    static constexpr int dialogConfirmResult = 1;
+    static constexpr int dialogCancelResult = 0;
+    static constexpr int messageAutoCloseMs = 3000;
+
+private:
+    void timerCallback() override;
+
+    juce::StringArray getUserPresetNames() const;
+    juce::PopupMenu::Options createMenuOptions(juce::Component& target, float minimumWidthRatio,
+                                               float minimumWidthFloor) const;
+    void releaseLookAndFeelsFromOpenWindows();
+
+    //== Dialog steps (MenuBarDialogs.cpp) =========================================================
+    std::unique_ptr<juce::AlertWindow> createDialog(const juce::String& title, const juce::String& message,
+                                                    juce::MessageBoxIconType icon);
+    void showNameDialog(const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                        const juce::String& initialName, std::function<void(MenuBar&, const juce::String&)> onName);
+    void showConfirmation(const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                          std::function<void(MenuBar&)> onConfirm);
+    void showOverwriteDialog(const juce::String& existingName, std::function<void(MenuBar&)> onConfirm);
+    void placeDialog(juce::TopLevelWindow& dialog);
+
+    juce::String findPresetReplacedBySaving(const juce::String& name) const;
+    void savePresetAndReport(const juce::String& name);
+    void renamePresetAndReport(const juce::String& oldName, const juce::String& newName);
+    void replacePresetByRenaming(const juce::String& oldName, const juce::String& newName,
+                                 const juce::String& existingName);
+    void deletePresetAndReport(const juce::String& name);
+    juce::String findFreeBackupName(const juce::String& newName) const;
+
+    SorviaAudioProcessor* audioProcessor = nullptr;
+    PreferencesStore preferences;
+    IconButton presetButton{"Preset"};
+    IconButton saveButton{"Save"};
+    IconButton settingsButton{"Settings"};
+    int resolutionMode = Auto;
+    MenuBarLookAndFeel menuLookAndFeel;
+    DialogLookAndFeel dialogLookAndFeel;
+    juce::Colour backgroundColour{0xff0a0b0c};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MenuBar)
+};

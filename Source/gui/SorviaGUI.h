@@ -1,0 +1,169 @@
+#pragma once
+
+#include "dsp/SpectrumAnalyser.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class SorviaAudioProcessor;
+
+// The main panel under the menu bar: title, six knobs with editable read-outs, the power
+// button, the CLASSIC/MODERN buttons and the animated spectrum display. It polls the processor
+// so it follows changes made by the host, presets and state restores.
+class SorviaGUI : public juce::Component, public juce::Timer
+{
+public:
+    explicit SorviaGUI(SorviaAudioProcessor& processor);
+    ~SorviaGUI() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // Records the display-resolution choice (0 auto .. 3 high); the drawing does not depend on it.
+    void setGraphicsMode(int mode);
+    int getGraphicsMode() const { return graphicsMode; }
+
+    // The areas of the last layout, which the background and display drawing go by.
+    struct Areas
+    {
+        juce::Rectangle<int> header, display, controls, mode, chorus;
+    };
+    Areas getAreas() const { return {headerArea, displayArea, controlsArea, modeArea, chorusArea}; }
+
+    // Draws the knobs. Reads the owning panel's power state, so two open instances never
+    // borrow each other's.
+    class SorviaLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit SorviaLookAndFeel(const bool& panelPowered) : powered(panelPowered) {}
+
+        juce::Font getLabelFont(juce::Label& label) override;
+        void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                              float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+    private:
+        const bool& powered;
+    };
+
+    // Draws the CLASSIC and MODERN buttons; the selected one is drawn active only while powered.
+    class ModeButtonLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit ModeButtonLookAndFeel(const bool& panelPowered) : powered(panelPowered) {}
+
+        void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                              bool shouldDrawButtonAsDown) override;
+
+    private:
+        const bool& powered;
+    };
+
+    // The power button: a power symbol, glowing white while lit.
+    class IconButton : public juce::Button
+    {
+    public:
+        explicit IconButton(const juce::String& buttonName) : juce::Button(buttonName) {}
+
+        bool lit = true;
+
+    protected:
+        void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    };
+
+    static constexpr int numKnobs = 6;
+    static constexpr int pollIntervalMs = 33;
+
+private:
+    //== Controls ==================================================================================
+    static juce::String formatKnobValue(const juce::Slider& knob);
+    static void applyTypedValue(const juce::String& text, juce::Slider& knob);
+    static bool updateValueLabel(juce::Label& readOut, const juce::String& text);
+
+    void setUpLabels();
+    void setUpKnob(int index);
+    void setUpReadOut(int index);
+    void setUpModeButtons();
+    void attachKnobs();
+
+    void togglePower();
+    void selectMode(int mode);
+    void applyTitleColours();
+    void showPoweredAppearance();
+    void showModeButtons(bool modern);
+    void setReadOutsVisible(bool visible);
+    void repaintKnobs();
+
+    //== Layout ====================================================================================
+    void layOutAreas(int width, int height);
+    void setFonts(int width, int height);
+    void layOutHeader(int height);
+    void layOutModeButtons();
+    void layOutKnobColumns();
+
+    //== Background and display ====================================================================
+    void rebuildBackground();
+    void drawPlate(juce::Graphics& g);
+    void drawHeaderPanel(juce::Graphics& g);
+    void drawControlsStrip(juce::Graphics& g);
+    void drawGroupFrame(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& caption);
+    static void drawGlowLine(juce::Graphics& g, juce::Line<float> line, juce::Colour colour, float baseWidth,
+                             float extraWidth);
+    void drawDisplay(juce::Graphics& g, juce::Rectangle<float> area);
+
+    // Three travelling sines under an envelope that narrows towards both ends; u runs 0..1.
+    struct RibbonWave
+    {
+        double phase1, phase2, phase3;
+        double operator()(double u) const;
+    };
+    static RibbonWave ribbonWaveAt(double seconds);
+    void collectRibbonPoints(float left, float step, float ribbonHeight, float centreY,
+                             const SpectrumAnalyser::Bands& bands, const RibbonWave& wave);
+    static void buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave,
+                                     juce::Path& line, juce::Path& shadow);
+    void drawRibbonBars(juce::Graphics& g) const;
+    static void strokeCentreLine(juce::Graphics& g, juce::Rectangle<float> ribbon, const juce::Path& line,
+                                 const juce::Path& shadow);
+
+    SorviaAudioProcessor& audioProcessor;
+
+    SorviaLookAndFeel knobLookAndFeel{powered};
+    ModeButtonLookAndFeel modeButtonLookAndFeel{powered};
+
+    juce::Label titleLabel;
+    juce::Label makerLabel;
+    std::array<juce::Slider, numKnobs> knobs;
+    std::array<juce::Label, numKnobs> knobCaptions;
+    std::array<juce::Label, numKnobs> knobValueLabels;
+    juce::ToggleButton classicButton;
+    juce::ToggleButton modernButton;
+    IconButton powerButton{"Power"};
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> knobAttachments;
+
+    juce::Rectangle<int> headerArea, displayArea, controlsArea, modeArea, chorusArea;
+
+    bool powered = false;
+    bool lastPowered = false;
+    bool modernSelected = false;
+    bool backgroundDirty = true;
+    juce::Image backgroundImage;
+    int graphicsMode = 0;
+
+    // The display's per-frame points; cleared each frame without giving up their capacity.
+    struct RibbonPoints
+    {
+        std::vector<float> x, mid, top, bottom, level;
+        std::vector<juce::Colour> colour;
+
+        void reserve(size_t capacity);
+        void clear();
+        size_t size() const { return x.size(); }
+    } ribbonPoints;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SorviaGUI)
+};

@@ -1,0 +1,372 @@
+#include "gui/PanelPalette.h"
+#include "gui/SorviaGUI.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+using namespace PanelPalette;
+
+namespace
+{
+const juce::Colour highlightLineColour{0x0AFFFFFF};
+constexpr float panelCornerSize = 8.0f;
+
+// An alpha in 0..1 as a colour byte, saturating at both ends.
+juce::uint8 alphaByte(double alpha)
+{
+    if (alpha <= 0.0)
+        return 0;
+    if (alpha >= 1.0)
+        return 255;
+    return (juce::uint8)juce::roundToInt(255.0 * alpha);
+}
+
+void fillSheen(juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, juce::Colour top,
+               juce::Colour bottom)
+{
+    g.setGradientFill({top, area.getX(), area.getY(), bottom, area.getX(), area.getBottom(), false});
+    g.fillRoundedRectangle(area, cornerSize);
+}
+} // namespace
+
+//== Background ====================================================================================
+
+void SorviaGUI::rebuildBackground()
+{
+    constexpr int chorusFrameInsetX = 6, modeFrameInsetX = 4, frameInsetY = 2;
+
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    backgroundImage = juce::Image(juce::Image::ARGB, getWidth(), getHeight(), true, juce::NativeImageType());
+    juce::Graphics g(backgroundImage);
+    drawPlate(g);
+    drawHeaderPanel(g);
+    drawControlsStrip(g);
+    drawGroupFrame(g, chorusArea.reduced(chorusFrameInsetX, frameInsetY).toFloat(), "CHORUS");
+    drawGroupFrame(g, modeArea.reduced(modeFrameInsetX, frameInsetY).toFloat(), "MODE");
+    backgroundDirty = false;
+}
+
+void SorviaGUI::drawPlate(juce::Graphics& g)
+{
+    const juce::Colour baseTop{0xFF05080D}, baseBottom{0xFF080C14};
+    const juce::Colour outerFace{0xFF0E1118}, outerSheenTop{0x5EFFFFFF}, outerSheenBottom{0x22FFFFFF};
+    const juce::Colour innerFace{0xFF0A0D12}, innerSheenTop{0x10FFFFFF}, innerSheenBottom{0x0AFFFFFF};
+    const juce::Colour innerOutline{0xFF1C232D};
+    constexpr float outerInsetX = 0.015f, outerInsetY = 0.04f, outerCornerRatio = 0.04f;
+    constexpr float innerInsetX = 0.012f, innerInsetY = 0.025f, innerCornerRatio = 0.72f;
+    constexpr float outerOutlineThickness = 1.2f, innerOutlineThickness = 1.0f;
+
+    const auto bounds = getLocalBounds().toFloat();
+    g.setGradientFill({baseTop, 0.0f, 0.0f, baseBottom, 0.0f, bounds.getHeight(), false});
+    g.fillAll();
+
+    const auto outer = bounds.reduced(outerInsetX * bounds.getWidth(), outerInsetY * bounds.getHeight());
+    const float outerCorner = outerCornerRatio * juce::jmin(outer.getWidth(), outer.getHeight());
+    g.setColour(outerFace);
+    g.fillRoundedRectangle(outer, outerCorner);
+    fillSheen(g, outer, outerCorner, outerSheenTop, outerSheenBottom);
+    g.setColour(borderColour);
+    g.drawRoundedRectangle(outer, outerCorner, outerOutlineThickness);
+
+    const auto inner = outer.reduced(innerInsetX * outer.getWidth(), innerInsetY * outer.getHeight());
+    const float innerCorner = innerCornerRatio * outerCorner;
+    g.setColour(innerFace);
+    g.fillRoundedRectangle(inner, innerCorner);
+    fillSheen(g, inner, innerCorner, innerSheenTop, innerSheenBottom);
+    g.setColour(innerOutline);
+    g.drawRoundedRectangle(inner, innerCorner, innerOutlineThickness);
+}
+
+void SorviaGUI::drawHeaderPanel(juce::Graphics& g)
+{
+    const juce::Colour sheenTop{0x08FFFFFF}, sheenBottom{0x00FFFFFF};
+    constexpr float glowLineInner = 0.4f, glowLineOuter = 0.08f;
+    constexpr juce::uint8 glowAlpha = 0x59;
+    constexpr float glowBaseWidth = 1.0f, glowExtraWidth = 5.0f;
+
+    const auto header = headerArea.toFloat();
+    const float x = header.getX(), y = header.getY(), w = header.getWidth(), h = header.getHeight();
+    fillSheen(g, header, panelCornerSize, sheenTop, sheenBottom);
+
+    // Highlight along the bottom edge.
+    g.setColour(highlightLineColour);
+    g.drawHorizontalLine((int)std::round(y + h), x, x + w);
+
+    // Two glowing lines either side of the title.
+    const float cy = y + h / 2;
+    const auto glow = blueAccent.withAlpha(glowAlpha);
+    drawGlowLine(g, {x + glowLineOuter * w, cy, x + glowLineInner * w, cy}, glow, glowBaseWidth, glowExtraWidth);
+    drawGlowLine(g, {x + w - glowLineInner * w, cy, x + w - glowLineOuter * w, cy}, glow, glowBaseWidth,
+                 glowExtraWidth);
+}
+
+void SorviaGUI::drawControlsStrip(juce::Graphics& g)
+{
+    const juce::Colour sheenTop{0x05FFFFFF}, sheenBottom{0x00FFFFFF};
+
+    const auto strip = controlsArea.toFloat();
+    fillSheen(g, strip, panelCornerSize, sheenTop, sheenBottom);
+
+    // Highlight along the top edge.
+    g.setColour(highlightLineColour);
+    g.drawHorizontalLine((int)std::round(strip.getY()), strip.getX(), strip.getRight());
+}
+
+void SorviaGUI::drawGlowLine(juce::Graphics& g, juce::Line<float> line, juce::Colour colour, float baseWidth,
+                             float extraWidth)
+{
+    constexpr juce::uint8 outerAlpha = 0x1A, middleAlpha = 0x2E;
+    constexpr float middleShare = 0.55f;
+
+    g.setColour(colour.withAlpha(outerAlpha));
+    g.drawLine(line, baseWidth + extraWidth);
+    g.setColour(colour.withAlpha(middleAlpha));
+    g.drawLine(line, baseWidth + middleShare * extraWidth);
+    g.setColour(colour);
+    g.drawLine(line, baseWidth);
+}
+
+void SorviaGUI::drawGroupFrame(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& caption)
+{
+    const juce::Colour frameColour{0x327D96AF};
+    constexpr float fontRatio = 0.1f, minFontHeight = 11.0f;
+    constexpr float gapPadding = 1.3f, captionRise = 0.72f, captionHeight = 1.2f;
+    constexpr float corner = 9.0f, frameThickness = 1.1f;
+
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const float fontHeight = juce::jmax(fontRatio * h, minFontHeight);
+    g.setFont(juce::Font(fontHeight, juce::Font::bold));
+
+    // The caption sits in a gap cut into the top edge.
+    const float gap = g.getCurrentFont().getStringWidthFloat(caption) + gapPadding * fontHeight;
+    const float gapStart = x + w / 2 - gap / 2;
+    const float gapEnd = gapStart + gap;
+
+    juce::Path frame;
+    frame.startNewSubPath(x + corner, y);
+    frame.lineTo(gapStart, y);
+
+    frame.startNewSubPath(gapEnd, y);
+    frame.lineTo(x + w - corner, y);
+    frame.quadraticTo(x + w, y, x + w, y + corner);
+    frame.lineTo(x + w, y + h - corner);
+    frame.quadraticTo(x + w, y + h, x + w - corner, y + h);
+    frame.lineTo(x + corner, y + h);
+
+    frame.startNewSubPath(x + corner, y + h);
+    frame.quadraticTo(x, y + h, x, y + h - corner);
+    frame.startNewSubPath(x, y + h - corner);
+    frame.lineTo(x, y + corner);
+    frame.startNewSubPath(x, y + corner);
+    frame.quadraticTo(x, y, x + corner, y);
+
+    g.setColour(frameColour);
+    g.strokePath(frame, juce::PathStrokeType(frameThickness, juce::PathStrokeType::mitered,
+                                             juce::PathStrokeType::butt));
+
+    g.setColour(dimTextColour);
+    g.drawText(caption, juce::Rectangle<float>(gapStart, y - captionRise * fontHeight, gap, captionHeight * fontHeight),
+               juce::Justification::centred, true);
+}
+
+//== Display =======================================================================================
+
+namespace
+{
+constexpr int ribbonBars = 90;
+constexpr float minDisplaySide = 10.0f;
+constexpr float displayCorner = 10.0f;
+constexpr float ribbonInsetY = 0.12f;
+constexpr double centreLineSwing = 0.24;
+} // namespace
+
+double SorviaGUI::RibbonWave::operator()(double u) const
+{
+    const double pi = juce::MathConstants<double>::pi;
+    const double waves = 0.42 * std::sin(15.0 * u - phase2) + std::sin(7.2 * u + phase1) + 0.35 * std::cos(4.4 * u + phase3);
+    const double envelope = 0.75 * std::pow(std::sin(pi * u), 0.8) + 0.25;
+    return waves * 0.5 * envelope;
+}
+
+// The ribbon's motion comes from the clock alone, so its speed does not depend on the frame rate.
+SorviaGUI::RibbonWave SorviaGUI::ribbonWaveAt(double seconds)
+{
+    const double twoPi = juce::MathConstants<double>::twoPi;
+    return {std::fmod(1.32 * seconds, twoPi), std::fmod(1.98 * seconds, twoPi), std::fmod(0.77 * seconds, twoPi)};
+}
+
+void SorviaGUI::drawDisplay(juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const juce::Colour faceTop{0xFF050A10}, faceBottom{0xFF0A0F16}, outline{0xFF202C3A};
+    const juce::Colour unpoweredFace{0xFF010204}, unpoweredOutline{0xFF121820};
+    constexpr float unpoweredInset = 1.0f, unpoweredCorner = 9.0f;
+
+    if (area.getWidth() < minDisplaySide || area.getHeight() < minDisplaySide)
+        return;
+
+    fillSheen(g, area, displayCorner, faceTop, faceBottom);
+    g.setColour(outline);
+    g.drawRoundedRectangle(area, displayCorner, 1.0f);
+
+    if (!audioProcessor.isPowerOn())
+    {
+        g.setColour(unpoweredFace);
+        g.fillRoundedRectangle(area.reduced(unpoweredInset), unpoweredCorner);
+        g.setColour(unpoweredOutline);
+        g.drawRoundedRectangle(area, displayCorner, 1.0f);
+        return;
+    }
+
+    juce::Graphics::ScopedSaveState savedState(g);
+    juce::Path clip;
+    clip.addRoundedRectangle(area, displayCorner);
+    g.reduceClipRegion(clip);
+
+    const auto ribbon = area.reduced(0.0f, ribbonInsetY * area.getHeight());
+    if (ribbon.getWidth() < minDisplaySide || ribbon.getHeight() < minDisplaySide)
+        return;
+
+    // One copy of the audio thread's levels per frame; the whole frame works on it.
+    SpectrumAnalyser::Bands bands;
+    audioProcessor.copySpectrumBands(bands);
+
+    const auto wave = ribbonWaveAt(juce::Time::getMillisecondCounterHiRes() * 0.001);
+    const float centreY = area.getY() + area.getHeight() / 2;
+    const float step = ribbon.getWidth() / (float)ribbonBars;
+    if (!std::isfinite(step) || step <= 0.0f)
+        return;
+    collectRibbonPoints(area.getX(), step, ribbon.getHeight(), centreY, bands, wave);
+
+    juce::Path line, shadow;
+    buildCentreLinePaths(ribbon, centreY, wave, line, shadow);
+
+    drawRibbonBars(g);
+    strokeCentreLine(g, ribbon, line, shadow);
+}
+
+void SorviaGUI::collectRibbonPoints(float left, float step, float ribbonHeight, float centreY,
+                                    const SpectrumAnalyser::Bands& bands, const RibbonWave& wave)
+{
+    constexpr double ampPerWave = 0.34, minAmp = 0.2;
+    constexpr double swingShare = 0.75, restShare = 0.25;
+    constexpr double blueUntil = 0.55;
+    constexpr int lastBand = SpectrumAnalyser::numBands - 1;
+
+    ribbonPoints.clear();
+    for (int i = 0; i < ribbonBars; ++i)
+    {
+        const double u = (double)i / (double)(ribbonBars - 1);
+        const double n = wave(u);
+
+        const float px = (float)i * step + left + step / 2;
+        const double amp = (std::abs(n) * ampPerWave + minAmp) * ribbonHeight;
+        const float top = (float)(centreY - ((0.5 * n + 0.5) * swingShare + restShare) * amp);
+        const float bottom = (float)(centreY + ((0.5 - 0.5 * n) * swingShare + restShare) * amp);
+        const float mid = (float)(centreY + ribbonHeight * n * centreLineSwing);
+        if (!std::isfinite(px) || !std::isfinite(top) || !std::isfinite(bottom) || !std::isfinite(mid))
+            continue;
+
+        // Green at the left, through blue, to purple at the right.
+        auto colour = greenAccent.interpolatedWith(blueAccent, (float)u);
+        if (u > blueUntil)
+            colour = colour.interpolatedWith(purpleAccent, (float)((u - blueUntil) / (1.0 - blueUntil)));
+
+        // Brightness from the two nearest bands, blended linearly.
+        const double r = lastBand * u;
+        const int k = (int)std::floor(r);
+        const int k0 = juce::jlimit(0, lastBand, k);
+        const int k1 = juce::jlimit(0, lastBand, k0 + 1);
+        const double blended = bands[(size_t)k0] + (bands[(size_t)k1] - bands[(size_t)k0]) * (r - k0);
+        const float level = (float)juce::jlimit(0.0, 1.0, blended * blended);
+
+        ribbonPoints.x.push_back(px);
+        ribbonPoints.mid.push_back(mid);
+        ribbonPoints.top.push_back(top);
+        ribbonPoints.bottom.push_back(bottom);
+        ribbonPoints.level.push_back(level);
+        ribbonPoints.colour.push_back(colour);
+    }
+}
+
+void SorviaGUI::buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave,
+                                     juce::Path& line, juce::Path& shadow)
+{
+    constexpr float shadowDrop = 2.0f;
+
+    const int count = juce::jmax(2, (int)std::ceil(ribbon.getWidth()));
+    bool started = false;
+    for (int j = 0; j < count; ++j)
+    {
+        const double u = (double)j / (double)(count - 1);
+        const auto px = (float)(u * ribbon.getWidth() + ribbon.getX());
+        const auto py = (float)(wave(u) * ribbon.getHeight() * centreLineSwing + centreY);
+        if (!std::isfinite(px) || !std::isfinite(py))
+            continue;
+
+        if (!started)
+        {
+            line.startNewSubPath(px, py);
+            shadow.startNewSubPath(px, py + shadowDrop);
+            started = true;
+        }
+        else
+        {
+            line.lineTo(px, py);
+            shadow.lineTo(px, py + shadowDrop);
+        }
+    }
+}
+
+void SorviaGUI::drawRibbonBars(juce::Graphics& g) const
+{
+    // Per line: alpha = slope * level + floor, and how far it reaches past the bar's ends.
+    struct BarLine
+    {
+        double slope, floor;
+        float overhang;
+        bool toMidOnly;
+    };
+    constexpr BarLine barLines[] = {
+        {0.1, 0.08, 8.0f, false},
+        {0.24, 0.14, 3.0f, false},
+        {0.55, 0.4, 0.0f, false},
+        {0.08, 0.02, 0.0f, true},
+    };
+
+    for (size_t i = 0; i < ribbonPoints.size(); ++i)
+    {
+        const int column = (int)std::round(ribbonPoints.x[i]);
+        const double level = ribbonPoints.level[i];
+        for (const auto& barLine : barLines)
+        {
+            const float from = ribbonPoints.top[i] - barLine.overhang;
+            const float to = barLine.toMidOnly ? ribbonPoints.mid[i] : ribbonPoints.bottom[i] + barLine.overhang;
+            if (to <= from)
+                continue;
+            g.setColour(ribbonPoints.colour[i].withAlpha(alphaByte(barLine.slope * level + barLine.floor)));
+            g.drawVerticalLine(column, from, to);
+        }
+    }
+}
+
+void SorviaGUI::strokeCentreLine(juce::Graphics& g, juce::Rectangle<float> ribbon, const juce::Path& line,
+                                 const juce::Path& shadow)
+{
+    constexpr juce::uint8 lineGlowAlpha = 0x14, shadowGlowAlpha = 0x12;
+    constexpr float lineGlowThickness = 12.0f, shadowGlowThickness = 8.0f, lineThickness = 2.4f;
+    const juce::PathStrokeType::JointStyle curved = juce::PathStrokeType::curved;
+    const juce::PathStrokeType::EndCapStyle rounded = juce::PathStrokeType::rounded;
+
+    g.setColour(tealAccent.withAlpha(lineGlowAlpha));
+    g.strokePath(line, {lineGlowThickness, curved, rounded});
+    g.setColour(purpleAccent.withAlpha(shadowGlowAlpha));
+    g.strokePath(shadow, {shadowGlowThickness, curved, rounded});
+
+    const float midY = ribbon.getY() + ribbon.getHeight() / 2;
+    juce::ColourGradient gradient{greenAccent, ribbon.getX(), midY, purpleAccent, ribbon.getRight(), midY, false};
+    gradient.addColour(0.5, blueAccent);
+    g.setGradientFill(gradient);
+    g.strokePath(line, {lineThickness, curved, rounded});
+}

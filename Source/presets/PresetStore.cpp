@@ -1,0 +1,108 @@
+#include "presets/PresetStore.h"
+
+#include "AppDataFolder.h"
+
+PresetStore::PresetStore(ProductInfo productInfo) : product(std::move(productInfo))
+{
+}
+
+juce::File PresetStore::getVersionFolder() const
+{
+    return AppDataFolder::getVersionFolder(product);
+}
+
+juce::File PresetStore::getPresetsFolder() const
+{
+    const auto versionFolder = getVersionFolder();
+    return versionFolder == juce::File() ? juce::File() : versionFolder.getChildFile(presetsFolderName);
+}
+
+juce::String PresetStore::sanitisePresetName(const juce::String& name)
+{
+    // Trimming comes first: spaces uncovered by dropped characters stay.
+    const auto kept = name.trim().retainCharacters(allowedCharacters);
+    return kept.isEmpty() ? fallbackName : kept;
+}
+
+juce::File PresetStore::getPresetFile(const juce::String& name) const
+{
+    const auto folder = getPresetsFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile(sanitisePresetName(name) + fileExtension);
+}
+
+void PresetStore::createFolders() const
+{
+    const auto versionFolder = getVersionFolder();
+    if (versionFolder == juce::File())
+        return;
+    if (!versionFolder.isDirectory())
+        versionFolder.createDirectory();
+    const auto presetsFolder = getPresetsFolder();
+    if (!presetsFolder.isDirectory())
+        presetsFolder.createDirectory();
+}
+
+juce::StringArray PresetStore::getUserPresetNames() const
+{
+    juce::StringArray names;
+    const auto folder = getPresetsFolder();
+    if (folder == juce::File() || !folder.isDirectory())
+        return names;
+
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*" + fileExtension))
+        names.add(file.getFileNameWithoutExtension());
+    names.sort(true);
+    return names;
+}
+
+bool PresetStore::loadPreset(const juce::String& name, juce::ValueTree& destination) const
+{
+    const auto file = getPresetFile(name);
+    if (file == juce::File() || !file.existsAsFile())
+        return false;
+
+    const auto xml = juce::XmlDocument(file).getDocumentElement();
+    if (xml == nullptr)
+        return false;
+
+    auto tree = juce::ValueTree::fromXml(*xml);
+    if (!tree.isValid())
+        return false;
+    destination = tree;
+    return true;
+}
+
+bool PresetStore::savePreset(const juce::String& name, const juce::ValueTree& state) const
+{
+    const auto folder = getPresetsFolder();
+    if (folder == juce::File())
+        return false;
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    const auto xml = state.createXml();
+    if (xml == nullptr)
+        return false;
+
+    // Written to a temporary file first, then moved over the target: a failed write leaves
+    // any earlier preset of that name intact.
+    return xml->writeTo(getPresetFile(name));
+}
+
+bool PresetStore::deletePresetFile(const juce::String& name) const
+{
+    const auto file = getPresetFile(name);
+    return file != juce::File() && file.existsAsFile() && file.deleteFile();
+}
+
+bool PresetStore::renamePresetFile(const juce::String& oldName, const juce::String& newName) const
+{
+    const auto oldFile = getPresetFile(oldName);
+    const auto newFile = getPresetFile(newName);
+    if (oldFile == juce::File() || !oldFile.existsAsFile())
+        return false;
+    // Renaming never overwrites another preset (nor anything else standing at that path).
+    if (newName.trim().isEmpty() || newFile.exists())
+        return false;
+    return oldFile.moveFileTo(newFile);
+}

@@ -1,0 +1,44 @@
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+const juce::Identifier presetNameProperty{"uiCurrentPresetName"};
+const juce::Identifier presetIsUserProperty{"uiCurrentPresetIsUser"};
+const juce::Identifier presetModifiedProperty{"uiCurrentPresetModified"};
+} // namespace
+
+void SorviaAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    auto state = parameters.copyState();
+    {
+        const juce::ScopedLock lock(presetLock);
+        state.setProperty(presetNameProperty, currentPresetName, nullptr);
+        state.setProperty(presetIsUserProperty, currentPresetIsUser, nullptr);
+    }
+    state.setProperty(presetModifiedProperty, currentPresetModified.load(), nullptr);
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
+void SorviaAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const auto tree = juce::ValueTree::fromXml(*xml);
+    if (!tree.isValid())
+        return;
+
+    const auto name = tree.getProperty(presetNameProperty, noPresetName).toString();
+    const bool isUser = tree.getProperty(presetIsUserProperty, false);
+    const bool modified = tree.getProperty(presetModifiedProperty, false);
+
+    beginPresetApplication();
+    parameters.replaceState(tree);
+    endPresetApplication();
+
+    setCurrentPreset(name, isUser, modified);
+    requestTransitionToAppliedState();
+}

@@ -1,0 +1,212 @@
+#include "processor/ParameterIDs.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+constexpr double fadeOutSeconds = 0.008;
+constexpr double fadeInSeconds = 0.012;
+constexpr float audibleGain = 0.001f; // above this a request fades out first
+constexpr float silentGain = 0.0001f; // at or below this the engine may idle
+constexpr float percent = 100.0f;
+constexpr int maxChannels = 2;
+
+float unitFromPercent(float value)
+{
+    return juce::jlimit(0.0f, 1.0f, value / percent);
+}
+} // namespace
+
+void SorviaAudioProcessor::requestEngineTransition(int power, bool voiceReset, int mode)
+{
+    requestedPower.store(power);
+    requestedVoiceReset.store(voiceReset);
+    requestedMode.store(juce::jlimit(0, 1, mode));
+    requestCounter.fetch_add(1);
+}
+
+SorviaAudioProcessor::EngineSnapshot SorviaAudioProcessor::getEngineSnapshot() const
+{
+    return {fadeGain.getCurrentValue(), transitionState,      activeMode.load(std::memory_order_relaxed),
+            voices.getLfoPhaseA(),      voices.getLfoPhaseB(), voices.getDelayLineLength(),
+            voices.delayLinesAreSilent()};
+}
+
+void SorviaAudioProcessor::prepareToPlay(double sampleRate, int)
+{
+    currentSampleRate = sampleRate;
+    voices.prepareVoices(sampleRate);
+    voices.resetVoices();
+    analyser.reset();
+
+    const int mode = getMode();
+    if (mode != ParameterIDs::classicMode && mode != ParameterIDs::modernMode)
+        setParameterValue(ParameterIDs::mode, (float)ParameterIDs::modernMode);
+
+    activeMode.store(juce::jlimit(0, 1, getMode()), std::memory_order_relaxed);
+    voices.updateToneFilter(readRaw(raw.tone), activeMode.load(std::memory_order_relaxed), currentSampleRate);
+
+    fadeGain.setCurrentAndTargetValue(isPowerOn() ? 1.0f : 0.0f);
+    transitionState = idle;
+    lastSeenRequest = requestCounter.load(); // requests posted before now count as handled
+    pendingPower = isPowerOn() ? 1 : 0;
+    pendingVoiceReset = false;
+    pendingMode = activeMode.load(std::memory_order_relaxed);
+}
+
+void SorviaAudioProcessor::startFadeOut()
+{
+    // A request arriving mid-fade continues from the gain reached so far, never jumps.
+    transitionState = fadingOut;
+    fadeGain.setCurrentAndTargetValue(fadeGain.getCurrentValue());
+    fadeGain.reset(currentSampleRate, fadeOutSeconds);
+    fadeGain.setTargetValue(0.0f);
+}
+
+void SorviaAudioProcessor::startFadeIn()
+{
+    transitionState = fadingIn;
+    fadeGain.setCurrentAndTargetValue(0.0f);
+    fadeGain.reset(currentSampleRate, fadeInSeconds);
+    fadeGain.setTargetValue(1.0f);
+}
+
+void SorviaAudioProcessor::carryOutPendingRequest()
+{
+    if (pendingVoiceReset)
+    {
+        voices.resetVoices();
+        analyser.reset();
+    }
+    activeMode.store(juce::jlimit(0, 1, pendingMode), std::memory_order_relaxed);
+}
+
+void SorviaAudioProcessor::takeUpEngineRequest()
+{
+    const int counter = requestCounter.load();
+    if (counter == lastSeenRequest)
+        return;
+
+    lastSeenRequest = counter;
+    pendingPower = requestedPower.load();
+    pendingVoiceReset = requestedVoiceReset.load();
+    pendingMode = requestedMode.load();
+
+    if (fadeGain.getCurrentValue() > audibleGain)
+    {
+        startFadeOut(); // carried out when the output is dry
+    }
+    else if (pendingPower != 0)
+    {
+        carryOutPendingRequest();
+        sanitiseModeParameter();
+        voices.updateToneFilter(readRaw(raw.tone), activeMode.load(std::memory_order_relaxed), currentSampleRate);
+        startFadeIn();
+    }
+    else
+    {
+        carryOutPendingRequest();
+        transitionState = idle;
+        fadeGain.setCurrentAndTargetValue(0.0f);
+    }
+}
+
+// Called for every sample after the gain was taken; returns the gain to apply.
+float SorviaAudioProcessor::completeTransitionIfDone(float gain)
+{
+    if (transitionState == idle || fadeGain.isSmoothing())
+        return gain;
+
+    if (transitionState == fadingIn)
+    {
+        transitionState = idle;
+        return gain;
+    }
+
+    // The fade-out has finished: the output is dry, the request can be carried out silently.
+    carryOutPendingRequest();
+    voices.updateToneFilter(readRaw(raw.tone), activeMode.load(std::memory_order_relaxed), currentSampleRate);
+    if (pendingPower != 0)
+    {
+        startFadeIn();
+    }
+    else
+    {
+        transitionState = idle;
+        fadeGain.setCurrentAndTargetValue(0.0f);
+    }
+    return 0.0f;
+}
+
+void SorviaAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        if (channel < buffer.getNumChannels())
+            buffer.clear(channel, 0, numSamples);
+
+    const int numChannels = juce::jmin(maxChannels, buffer.getNumChannels());
+    if (numChannels <= 0)
+        return;
+
+    takeUpEngineRequest();
+
+    if (!isPowerOn() && transitionState == idle && fadeGain.getCurrentValue() <= silentGain)
+    {
+        analyser.clearBands();
+        return; // idle: the input passes through untouched
+    }
+
+    const int mode = activeMode.load(std::memory_order_relaxed);
+    voices.updateToneFilter(readRaw(raw.tone), mode, currentSampleRate);
+
+    const float rate = readRaw(raw.rate);
+    const float depth = unitFromPercent(readRaw(raw.depth));
+    const float mix = unitFromPercent(readRaw(raw.mix));
+    const float width = unitFromPercent(readRaw(raw.width));
+    const float voiceBlend = unitFromPercent(readRaw(raw.voice));
+
+    const bool isModern = mode == ParameterIDs::modernMode;
+    const Voicing& voicing = Voicing::forMode(mode);
+    const float fs = (float)currentSampleRate;
+    const auto modulation = ChorusVoices::makeModulation(voicing, depth, width, fs);
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    const float incrementA = rate * twoPi / fs;
+    const float incrementB = voicing.lfoBRatio * rate * twoPi / fs;
+    const float widthScale =
+        (voicing.widthAtFull - VoicingConstants::widthAtZero) * width + VoicingConstants::widthAtZero;
+
+    float* left = buffer.getWritePointer(0);
+    float* right = numChannels == 2 ? buffer.getWritePointer(1) : nullptr;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float xL = left[i];
+        const float xR = right != nullptr ? right[i] : xL;
+
+        const auto delays = voices.computeDelayTimes(modulation);
+        const float yL =
+            voices.processVoice(xL, 0, delays.aLeft, delays.bLeft, mix, voiceBlend, voicing.wetTrim, isModern);
+        const float yR =
+            voices.processVoice(xR, 1, delays.aRight, delays.bRight, mix, voiceBlend, voicing.wetTrim, isModern);
+
+        const float mid = (yR + yL) * 0.5f;
+        const float side = (yL - yR) * 0.5f;
+        const float outL = widthScale * side + mid;
+        const float outR = mid - widthScale * side;
+
+        const float gain = completeTransitionIfDone(fadeGain.getNextValue());
+
+        left[i] = (outL - xL) * gain + xL;
+        if (right != nullptr)
+            right[i] = (outR - xR) * gain + xR;
+
+        voices.advance(incrementA, incrementB);
+    }
+
+    if (fadeGain.getCurrentValue() > silentGain)
+        analyser.pushAnalyserSamples(buffer);
+    else
+        analyser.clearBands();
+}

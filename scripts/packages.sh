@@ -1,0 +1,38 @@
+# Debian packages the project needs; sourced by scripts/build and scripts/test.
+SORVIA_BUILD_PACKAGES=(
+    cmake ninja-build g++ pkg-config ccache
+    juce-modules-source juce-modules-source-data
+    libasound2-dev libfreetype-dev libfontconfig1-dev
+    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
+    libflac-dev libvorbis-dev libogg-dev
+)
+SORVIA_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+)
+
+# Installs only what is missing (apt-get update first), so a ready machine is not touched.
+sorvia_install_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# One build folder for both commands: the second reuses what the first compiled.
+SORVIA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+SORVIA_BUILD_DIR="${SORVIA_BUILD_DIR:-$SORVIA_ROOT/build}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Paths below the checkout are hashed relative to it, so a fresh clone elsewhere (CI) hits the cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$SORVIA_ROOT}"
+
+sorvia_configure() {
+    cmake -S "$SORVIA_ROOT" -B "$SORVIA_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+}

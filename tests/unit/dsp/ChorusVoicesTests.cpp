@@ -1,0 +1,128 @@
+#include "dsp/ChorusVoices.h"
+
+#include <gtest/gtest.h>
+
+TEST(ChorusVoices, DelayLineCovers80MillisecondsPlusGuard)
+{
+    const std::pair<double, int> cases[] = {{44100.0, 3530}, {48000.0, 3842}, {96000.0, 7682}, {1.0, 3}};
+    for (const auto& [rate, length] : cases)
+        EXPECT_EQ(ChorusVoices::delayLineLengthFor(rate), length) << rate;
+}
+
+TEST(ChorusVoices, ToneCutoffFollowsVoicingAndClamps)
+{
+    struct Case
+    {
+        float tone;
+        int mode;
+        double rate;
+        float cutoff;
+    };
+    const Case cases[] = {
+        {0.0f, 0, 44100.0, 828.0f},     {100.0f, 0, 44100.0, 12880.0f}, {0.0f, 1, 44100.0, 1008.0f},
+        {100.0f, 1, 48000.0, 15680.0f}, {100.0f, 1, 600.0, 270.0f},     {0.0f, 0, 600.0, 270.0f},
+        {0.0f, 0, 300.0, 300.0f}, // the floor wins below 300 Hz
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(ChorusVoices::toneCutoff(c.tone, c.mode, c.rate), c.cutoff, 0.01f)
+            << c.tone << " " << c.mode << " " << c.rate;
+}
+
+class PreparedVoices : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        voices.prepareVoices(44100.0);
+        voices.resetVoices();
+        voices.updateToneFilter(100.0f, 1, 44100.0);
+        // A ramp of history so every delay reads a different value.
+        for (int i = 0; i < 200; ++i)
+        {
+            voices.processVoice((float)i, 0, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, true);
+            voices.advance(0.0f, 0.0f);
+        }
+    }
+
+    // The output for one sample with the given taps, from a copy so history stays the same.
+    float outputWith(float delayA, float delayB, float voiceBlend) const
+    {
+        auto copy = voices;
+        return copy.processVoice(0.5f, 0, delayA, delayB, 1.0f, voiceBlend, 1.0f, true);
+    }
+
+    ChorusVoices voices;
+};
+
+TEST_F(PreparedVoices, VoiceZeroReadsOnlyTapAAndVoiceHundredOnlyTapB)
+{
+    EXPECT_EQ(outputWith(10.0f, 20.0f, 0.0f), outputWith(10.0f, 90.0f, 0.0f));
+    EXPECT_NE(outputWith(10.0f, 20.0f, 0.0f), outputWith(30.0f, 20.0f, 0.0f));
+    EXPECT_EQ(outputWith(10.0f, 20.0f, 1.0f), outputWith(70.0f, 20.0f, 1.0f));
+    EXPECT_NE(outputWith(10.0f, 20.0f, 1.0f), outputWith(10.0f, 60.0f, 1.0f));
+}
+
+TEST_F(PreparedVoices, MixZeroReturnsTheInputExactly)
+{
+    for (const float input : {0.3f, -0.77f, 1e-3f})
+    {
+        auto copy = voices;
+        EXPECT_EQ(copy.processVoice(input, 1, 12.5f, 40.25f, 0.0f, 0.4f, 0.92f, false), input);
+    }
+}
+
+TEST_F(PreparedVoices, DelayReadsClampToTheLine)
+{
+    // Negative delays read the sample just written; anything longer than L - 2 reads L - 2 back.
+    EXPECT_EQ(outputWith(-5.0f, 0.0f, 0.0f), outputWith(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(outputWith(1e6f, 0.0f, 0.0f), outputWith((float)(voices.getDelayLineLength() - 2), 0.0f, 0.0f));
+}
+
+TEST_F(PreparedVoices, ReadDelayInterpolatesLinearly)
+{
+    std::vector<float> line((size_t)voices.getDelayLineLength());
+    for (size_t i = 0; i < line.size(); ++i)
+        line[i] = (float)i;
+    // The write index is 200: 10.25 samples back is 189.75.
+    EXPECT_FLOAT_EQ(voices.readDelay(line, 10.25f), 189.75f);
+    // Reads wrap around the start of the line.
+    // Reads wrap around the start: halfway between the last sample and the first.
+    EXPECT_FLOAT_EQ(voices.readDelay(line, 200.5f), line.back() * 0.5f);
+}
+
+TEST(ChorusVoices, UnpreparedVoicesPassTheInput)
+{
+    ChorusVoices voices;
+    EXPECT_EQ(voices.processVoice(0.25f, 0, 100.0f, 100.0f, 1.0f, 1.0f, 1.0f, false), 0.25f);
+}
+
+TEST(ChorusVoices, ResetStartsTheLfosAQuarterCycleApartWithSilentLines)
+{
+    ChorusVoices voices;
+    voices.prepareVoices(48000.0);
+    voices.processVoice(1.0f, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, true);
+    voices.advance(0.3f, 0.2f);
+    voices.resetVoices();
+    EXPECT_EQ(voices.getLfoPhaseA(), 0.0f);
+    EXPECT_FLOAT_EQ(voices.getLfoPhaseB(), juce::MathConstants<float>::halfPi);
+    EXPECT_EQ(voices.getWriteIndex(), 0);
+    EXPECT_TRUE(voices.delayLinesAreSilent());
+}
+
+TEST(ChorusVoices, NonFiniteInputStaysOutOfTheLinesAndFilters)
+{
+    ChorusVoices voices;
+    voices.prepareVoices(44100.0);
+    voices.resetVoices();
+    voices.updateToneFilter(60.0f, 1, 44100.0);
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        voices.processVoice(bad, 0, 0.0f, 0.0f, 1.0f, 0.5f, 1.0f, true);
+        voices.advance(0.01f, 0.01f);
+    }
+    for (int i = 0; i < 2000; ++i)
+    {
+        EXPECT_TRUE(std::isfinite(voices.processVoice(0.1f, 0, 5.0f, 9.0f, 1.0f, 0.5f, 1.0f, true)));
+        voices.advance(0.01f, 0.01f);
+    }
+}

@@ -1,0 +1,239 @@
+#include "support/ProcessorDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Renders one sample at a time and records the transition gain after each.
+std::vector<float> gainTrace(ProcessorDriver& d, int numSamples)
+{
+    std::vector<float> gains;
+    d.render(numSamples, 2, 1, [&](int start) {
+        if (start > 0)
+            gains.push_back(d.processor.getEngineSnapshot().gain);
+    });
+    gains.push_back(d.processor.getEngineSnapshot().gain);
+    return gains;
+}
+
+int samplesUntilIdle(ProcessorDriver& d, int limit = 5000)
+{
+    for (int n = 1; n <= limit; ++n)
+    {
+        d.render(1, 2, 1);
+        if (d.processor.getEngineSnapshot().transitionState == 0)
+            return n;
+    }
+    return -1;
+}
+} // namespace
+
+TEST(ProcessingChain, FadeLengthsFollowTheSampleRate)
+{
+    struct Case
+    {
+        double rate;
+        int fadeOut, fadeIn;
+    };
+    for (const auto& c : {Case{44100.0, 352, 529}, Case{48000.0, 384, 576}})
+    {
+        ProcessorDriver d(c.rate);
+        d.render(1000);
+        d.processor.setParameterValue("power", 0.0f);
+        EXPECT_EQ(samplesUntilIdle(d), c.fadeOut) << c.rate;
+        d.processor.setParameterValue("power", 1.0f);
+        EXPECT_EQ(samplesUntilIdle(d), c.fadeIn) << c.rate;
+    }
+}
+
+TEST(ProcessingChain, PowerOffGlidesToBitExactPassThroughAndSilentBands)
+{
+    ProcessorDriver d;
+    d.render(4096);
+    d.processor.setParameterValue("power", 0.0f);
+    const auto r = d.render(4096);
+    EXPECT_FALSE(isDry(r, 0, 350));
+    EXPECT_TRUE(isDry(r, 351, 4096));
+
+    SpectrumAnalyser::Bands bands;
+    d.processor.copySpectrumBands(bands);
+    for (float b : bands)
+        EXPECT_EQ(b, 0.0f);
+}
+
+TEST(ProcessingChain, PowerOnFadesInWithoutClearingTheVoices)
+{
+    ProcessorDriver d;
+    d.render(4096);
+    d.processor.setParameterValue("power", 0.0f);
+    d.render(1024);
+    const auto before = d.processor.getEngineSnapshot();
+    d.processor.setParameterValue("power", 1.0f);
+    const auto gains = gainTrace(d, 600);
+    EXPECT_EQ(d.processor.getEngineSnapshot().transitionState, 0);
+    EXPECT_FALSE(before.voicesSilent);
+    EXPECT_NEAR(gains[0], 1.0f / 529.0f, 1e-6f) << "no fade-out first";
+    EXPECT_EQ(gains[528], 1.0f);
+}
+
+TEST(ProcessingChain, ModeSwitchFadesOutResetsAndFadesInWithTheNewVoicing)
+{
+    ProcessorDriver d;
+    d.render(4096);
+    d.processor.setParameterValue("mode", 0.0f);
+    EXPECT_EQ(d.processor.getEngineSnapshot().activeMode, 1) << "the voicing waits for the dry moment";
+
+    d.render(352, 2, 1);
+    const auto atDryMoment = d.processor.getEngineSnapshot();
+    EXPECT_EQ(atDryMoment.activeMode, 0);
+    EXPECT_EQ(atDryMoment.transitionState, 2);
+    EXPECT_EQ(atDryMoment.gain, 0.0f);
+    EXPECT_TRUE(atDryMoment.voicesSilent);
+    EXPECT_EQ(atDryMoment.lfoPhaseB, juce::MathConstants<float>::halfPi);
+
+    EXPECT_EQ(samplesUntilIdle(d), 529);
+    EXPECT_EQ(d.processor.getEngineSnapshot().gain, 1.0f);
+}
+
+TEST(ProcessingChain, ModeSwitchWhilePoweredOffHappensAtOnce)
+{
+    ProcessorDriver d;
+    d.processor.setParameterValue("power", 0.0f);
+    d.render(1024);
+    d.processor.setParameterValue("mode", 0.0f);
+    const auto r = d.render(512);
+    EXPECT_TRUE(isDry(r, 0, 512));
+    EXPECT_EQ(d.processor.getEngineSnapshot().activeMode, 0);
+}
+
+TEST(ProcessingChain, RequestsDuringAFadeNeverMakeTheGainJump)
+{
+    const float maxStep = 1.0f / 352.0f + 1e-5f;
+    for (const int samplesIntoFade : {100, 351 + 200})
+    {
+        ProcessorDriver d;
+        d.render(2048);
+        d.processor.setParameterValue("mode", 0.0f);
+        auto gains = gainTrace(d, samplesIntoFade);
+        d.processor.setParameterValue("mode", 1.0f);
+        const auto after = gainTrace(d, 2000);
+        gains.insert(gains.end(), after.begin(), after.end());
+        for (size_t i = 1; i < gains.size(); ++i)
+            ASSERT_LE(std::abs(gains[i] - gains[i - 1]), maxStep) << samplesIntoFade << " at " << i;
+        EXPECT_EQ(d.processor.getEngineSnapshot().activeMode, 1);
+        EXPECT_EQ(gains.back(), 1.0f);
+    }
+}
+
+TEST(ProcessingChain, MixZeroKeepsOnlyTheWidthOfTheDrySignal)
+{
+    struct Case
+    {
+        float mode, widthScale;
+    };
+    for (const auto& c : {Case{0.0f, 1.14f}, Case{1.0f, 1.35f}})
+    {
+        ProcessorDriver d;
+        d.processor.setParameterValue("mix", 0.0f);
+        d.processor.setParameterValue("mode", c.mode);
+        d.render(2048);
+        juce::AudioBuffer<float> buffer(2, 1);
+        buffer.setSample(0, 0, 1.0f);
+        buffer.setSample(1, 0, 0.0f);
+        juce::MidiBuffer midi;
+        d.processor.processBlock(buffer, midi);
+        // mid 0.5, side 0.5: left = 0.5 + ws * 0.5
+        EXPECT_NEAR(buffer.getSample(0, 0), 0.5f + c.widthScale * 0.5f, 1e-5f) << c.mode;
+        EXPECT_NEAR(buffer.getSample(1, 0), 0.5f - c.widthScale * 0.5f, 1e-5f) << c.mode;
+    }
+}
+
+TEST(ProcessingChain, MonoBuffersWriteMidPlusScaledSide)
+{
+    ProcessorDriver d;
+    d.processor.setParameterValue("mix", 0.0f);
+    d.render(1024, 1);
+    juce::AudioBuffer<float> buffer(1, 1);
+    buffer.setSample(0, 0, 0.4f);
+    juce::MidiBuffer midi;
+    d.processor.processBlock(buffer, midi);
+    EXPECT_FLOAT_EQ(buffer.getSample(0, 0), 0.4f) << "both voices see the same input: no side";
+}
+
+TEST(ProcessingChain, BufferWithoutChannelsLeavesARequestPending)
+{
+    ProcessorDriver d;
+    d.render(1024);
+    d.processor.setParameterValue("power", 0.0f);
+    juce::AudioBuffer<float> empty(0, 512);
+    juce::MidiBuffer midi;
+    d.processor.processBlock(empty, midi);
+    EXPECT_EQ(d.processor.getEngineSnapshot().transitionState, 0);
+    d.render(1);
+    EXPECT_EQ(d.processor.getEngineSnapshot().transitionState, 1);
+}
+
+TEST(ProcessingChain, BeforePrepareTheInputPassesThrough)
+{
+    SorviaAudioProcessor processor;
+    juce::AudioBuffer<float> buffer(2, 256);
+    for (int i = 0; i < 256; ++i)
+    {
+        buffer.setSample(0, i, std::sin(0.1f * (float)i));
+        buffer.setSample(1, i, std::cos(0.1f * (float)i));
+    }
+    juce::AudioBuffer<float> input(buffer);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(buffer.getSample(c, i), input.getSample(c, i));
+}
+
+TEST(ProcessingChain, HostAutomationOfPowerAndModeIsHeard)
+{
+    ProcessorDriver d;
+    d.render(2048);
+    auto* power = d.processor.parameters.getParameter("power");
+    power->setValueNotifyingHost(0.0f); // as the host's automation would
+    auto r = d.render(2048);
+    EXPECT_TRUE(isDry(r, 351, 2048));
+
+    power->setValueNotifyingHost(1.0f);
+    d.render(2048);
+    d.processor.parameters.getParameter("mode")->setValueNotifyingHost(0.0f);
+    d.render(352, 2, 1);
+    EXPECT_EQ(d.processor.getEngineSnapshot().activeMode, 0);
+    EXPECT_TRUE(d.processor.getEngineSnapshot().voicesSilent);
+}
+
+TEST(ProcessingChain, NonFiniteInputDoesNotPoisonLaterOutput)
+{
+    ProcessorDriver d;
+    d.render(2048);
+    juce::AudioBuffer<float> buffer(2, 64);
+    buffer.clear();
+    buffer.setSample(0, 10, std::numeric_limits<float>::quiet_NaN());
+    buffer.setSample(1, 20, std::numeric_limits<float>::infinity());
+    juce::MidiBuffer midi;
+    d.processor.processBlock(buffer, midi);
+    const auto r = d.render(8192);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 8192; ++i)
+            ASSERT_TRUE(std::isfinite(r.output.getSample(c, i))) << c << " " << i;
+    SpectrumAnalyser::Bands bands;
+    d.processor.copySpectrumBands(bands);
+    for (float b : bands)
+        EXPECT_TRUE(std::isfinite(b));
+}
+
+TEST(ProcessingChain, PrepareStartsFromThePowerParameter)
+{
+    ProcessorDriver d;
+    d.processor.parameters.getParameter("power")->setValueNotifyingHost(0.0f);
+    d.processor.prepareToPlay(48000.0, 256);
+    const auto s = d.processor.getEngineSnapshot();
+    EXPECT_EQ(s.gain, 0.0f);
+    EXPECT_EQ(s.delayLineLength, 3842);
+    EXPECT_TRUE(isDry(d.render(1024), 0, 1024));
+}
