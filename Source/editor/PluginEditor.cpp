@@ -38,8 +38,8 @@ SorviaAudioProcessorEditor::SorviaAudioProcessorEditor(SorviaAudioProcessor& pro
     applyStoredGraphicsMode();
 }
 
-SorviaAudioProcessorEditor::InitialSize SorviaAudioProcessorEditor::computeInitialSize(std::optional<int> workAreaHeight,
-                                                                                       const ProductInfo& product)
+SorviaAudioProcessorEditor::InitialSize
+SorviaAudioProcessorEditor::computeInitialSize(std::optional<int> workAreaHeight, const ProductInfo& product)
 {
     InitialSize size{product.defaultWidth * fallbackScale, product.defaultHeight * fallbackScale};
     const double aspect = (double)(size.width / size.height);
@@ -91,7 +91,8 @@ void SorviaAudioProcessorEditor::applyGraphicsMode(MenuBar::ResolutionMode mode)
 
 juce::String SorviaAudioProcessorEditor::graphicsModeName(int mode)
 {
-    return juce::isPositiveAndBelow(mode, graphicsModeNames.size()) ? graphicsModeNames[mode] : graphicsModeNames[0];
+    return juce::isPositiveAndBelow(mode, graphicsModeNames.size()) ? graphicsModeNames[mode]
+                                                                    : graphicsModeNames[0];
 }
 
 int SorviaAudioProcessorEditor::graphicsModeNumber(const juce::String& name)

@@ -3,27 +3,23 @@
 #include "AppDataFolder.h"
 
 PreferencesStore::PreferencesStore(ProductInfo productInfo)
-    : product(std::move(productInfo)), makerFolderName(product.makerFolder), productFolderName(product.name)
+    : PreferencesStore(productInfo, AppDataFolder::getVersionFolder(productInfo))
 {
-    const auto folder = getVersionFolder();
-    if (folder != juce::File() && !folder.isDirectory())
-        folder.createDirectory(); // a failure shows up later as a failed write
 }
 
-juce::File PreferencesStore::getVersionFolder() const
+PreferencesStore::PreferencesStore(ProductInfo productInfo, juce::File versionFolderToUse)
+    : product(std::move(productInfo)), versionFolder(std::move(versionFolderToUse))
 {
-    auto layout = product;
-    layout.makerFolder = makerFolderName;
-    layout.name = productFolderName;
-    return AppDataFolder::getVersionFolder(layout);
+    if (versionFolder != juce::File() && !versionFolder.isDirectory())
+        versionFolder.createDirectory(); // a failure shows up later as a failed write
 }
 
 juce::File PreferencesStore::getPreferencesFile() const
 {
-    const auto folder = getVersionFolder();
-    if (folder == juce::File())
+    // Never a bare file name: that would land in the working directory.
+    if (versionFolder == juce::File())
         return {};
-    return folder.getChildFile(fileName);
+    return versionFolder.getChildFile(fileName);
 }
 
 juce::String PreferencesStore::sanitiseGraphicsMode(const juce::String& mode)

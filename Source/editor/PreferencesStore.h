@@ -13,6 +13,9 @@ class PreferencesStore
 public:
     explicit PreferencesStore(ProductInfo productInfo = {});
 
+    // Keeps the file in the given folder instead; an empty File means there is no folder.
+    PreferencesStore(ProductInfo productInfo, juce::File versionFolderToUse);
+
     // preferences.xml in the version folder, or an empty File when there is no such folder.
     juce::File getPreferencesFile() const;
 
@@ -32,9 +35,6 @@ public:
     static inline const juce::String fallbackMode{"auto"};
 
 private:
-    juce::File getVersionFolder() const;
-
     const ProductInfo product;
-    const juce::String makerFolderName;
-    const juce::String productFolderName;
+    const juce::File versionFolder; // resolved once from the product's folder names
 };

@@ -292,7 +292,8 @@ void SorviaGUI::timerCallback()
 {
     bool anyReadOutChanged = false;
     for (size_t i = 0; i < knobs.size(); ++i)
-        anyReadOutChanged = updateValueLabel(knobValueLabels[i], formatKnobValue(knobs[i])) || anyReadOutChanged;
+        anyReadOutChanged =
+            updateValueLabel(knobValueLabels[i], formatKnobValue(knobs[i])) || anyReadOutChanged;
 
     powered = audioProcessor.isPowerOn();
     if (powered != lastPowered)
@@ -378,8 +379,8 @@ void SorviaGUI::layOutAreas(int width, int height)
     controlsArea = {content.getX(), content.getBottom() - controlsHeight, contentWidth, controlsHeight};
 
     const int dx = roundedProduct(w * displayInsetX), dy = roundedProduct(h * displayInsetY);
-    displayArea = {content.getX() + dx, content.getY() + headerHeight + dy, juce::jmax(0, contentWidth - 2 * dx),
-                   juce::jmax(0, middleHeight - 2 * dy)};
+    displayArea = {content.getX() + dx, content.getY() + headerHeight + dy,
+                   juce::jmax(0, contentWidth - 2 * dx), juce::jmax(0, middleHeight - 2 * dy)};
 
     const int modeWidth = juce::jmin(roundedProduct((float)plateWidth * modeShareOfPlate), contentWidth);
     const int chorusWidth = contentWidth - modeWidth;
@@ -401,10 +402,9 @@ void SorviaGUI::layOutHeader(int height)
 
     const int tw = roundedProduct(headerW * titleWidthRatio);
     const int th = roundedProduct(headerH * titleHeightRatio);
-    const juce::Rectangle<int> title{header.getX() + (header.getWidth() - tw) / 2,
-                                     header.getY() + (header.getHeight() - th) / 2 -
-                                         roundedProduct(headerH * titleLift),
-                                     tw, th};
+    const juce::Rectangle<int> title{
+        header.getX() + (header.getWidth() - tw) / 2,
+        header.getY() + (header.getHeight() - th) / 2 - roundedProduct(headerH * titleLift), tw, th};
     titleLabel.setBounds(title);
 
     makerLabel.setBounds(title.getX(), title.getBottom() - roundedProduct((float)height * makerOverlap),

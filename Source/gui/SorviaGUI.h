@@ -56,8 +56,8 @@ public:
     public:
         explicit ModeButtonLookAndFeel(const bool& panelPowered) : powered(panelPowered) {}
 
-        void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
-                              bool shouldDrawButtonAsDown) override;
+        void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button,
+                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     private:
         const bool& powered;
@@ -72,7 +72,8 @@ public:
         bool lit = true;
 
     protected:
-        void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+        void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
     };
 
     static constexpr int numKnobs = 6;
@@ -143,7 +144,8 @@ private:
     juce::ToggleButton classicButton;
     juce::ToggleButton modernButton;
     IconButton powerButton{"Power"};
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> knobAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs>
+        knobAttachments;
 
     juce::Rectangle<int> headerArea, displayArea, controlsArea, modeArea, chorusArea;
 

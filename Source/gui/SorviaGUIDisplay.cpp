@@ -97,7 +97,8 @@ void SorviaGUI::drawHeaderPanel(juce::Graphics& g)
     // Two glowing lines either side of the title.
     const float cy = y + h / 2;
     const auto glow = blueAccent.withAlpha(glowAlpha);
-    drawGlowLine(g, {x + glowLineOuter * w, cy, x + glowLineInner * w, cy}, glow, glowBaseWidth, glowExtraWidth);
+    drawGlowLine(g, {x + glowLineOuter * w, cy, x + glowLineInner * w, cy}, glow, glowBaseWidth,
+                 glowExtraWidth);
     drawGlowLine(g, {x + w - glowLineInner * w, cy, x + w - glowLineOuter * w, cy}, glow, glowBaseWidth,
                  glowExtraWidth);
 }
@@ -167,8 +168,10 @@ void SorviaGUI::drawGroupFrame(juce::Graphics& g, juce::Rectangle<float> area, c
                                              juce::PathStrokeType::butt));
 
     g.setColour(dimTextColour);
-    g.drawText(caption, juce::Rectangle<float>(gapStart, y - captionRise * fontHeight, gap, captionHeight * fontHeight),
-               juce::Justification::centred, true);
+    g.drawText(
+        caption,
+        juce::Rectangle<float>(gapStart, y - captionRise * fontHeight, gap, captionHeight * fontHeight),
+        juce::Justification::centred, true);
 }
 
 //== Display =======================================================================================
@@ -185,7 +188,8 @@ constexpr double centreLineSwing = 0.24;
 double SorviaGUI::RibbonWave::operator()(double u) const
 {
     const double pi = juce::MathConstants<double>::pi;
-    const double waves = 0.42 * std::sin(15.0 * u - phase2) + std::sin(7.2 * u + phase1) + 0.35 * std::cos(4.4 * u + phase3);
+    const double waves =
+        0.42 * std::sin(15.0 * u - phase2) + std::sin(7.2 * u + phase1) + 0.35 * std::cos(4.4 * u + phase3);
     const double envelope = 0.75 * std::pow(std::sin(pi * u), 0.8) + 0.25;
     return waves * 0.5 * envelope;
 }
@@ -194,7 +198,8 @@ double SorviaGUI::RibbonWave::operator()(double u) const
 SorviaGUI::RibbonWave SorviaGUI::ribbonWaveAt(double seconds)
 {
     const double twoPi = juce::MathConstants<double>::twoPi;
-    return {std::fmod(1.32 * seconds, twoPi), std::fmod(1.98 * seconds, twoPi), std::fmod(0.77 * seconds, twoPi)};
+    return {std::fmod(1.32 * seconds, twoPi), std::fmod(1.98 * seconds, twoPi),
+            std::fmod(0.77 * seconds, twoPi)};
 }
 
 void SorviaGUI::drawDisplay(juce::Graphics& g, juce::Rectangle<float> area)
@@ -342,7 +347,8 @@ void SorviaGUI::drawRibbonBars(juce::Graphics& g) const
         for (const auto& barLine : barLines)
         {
             const float from = ribbonPoints.top[i] - barLine.overhang;
-            const float to = barLine.toMidOnly ? ribbonPoints.mid[i] : ribbonPoints.bottom[i] + barLine.overhang;
+            const float to =
+                barLine.toMidOnly ? ribbonPoints.mid[i] : ribbonPoints.bottom[i] + barLine.overhang;
             if (to <= from)
                 continue;
             g.setColour(ribbonPoints.colour[i].withAlpha(alphaByte(barLine.slope * level + barLine.floor)));
@@ -365,7 +371,8 @@ void SorviaGUI::strokeCentreLine(juce::Graphics& g, juce::Rectangle<float> ribbo
     g.strokePath(shadow, {shadowGlowThickness, curved, rounded});
 
     const float midY = ribbon.getY() + ribbon.getHeight() / 2;
-    juce::ColourGradient gradient{greenAccent, ribbon.getX(), midY, purpleAccent, ribbon.getRight(), midY, false};
+    juce::ColourGradient gradient{greenAccent,       ribbon.getX(), midY, purpleAccent,
+                                  ribbon.getRight(), midY,          false};
     gradient.addColour(0.5, blueAccent);
     g.setGradientFill(gradient);
     g.strokePath(line, {lineThickness, curved, rounded});

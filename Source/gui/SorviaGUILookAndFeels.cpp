@@ -27,8 +27,8 @@ juce::Font SorviaGUI::SorviaLookAndFeel::getLabelFont(juce::Label&)
 }
 
 void SorviaGUI::SorviaLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,
-                                                    float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
-                                                    juce::Slider&)
+                                                    float sliderPos, float rotaryStartAngle,
+                                                    float rotaryEndAngle, juce::Slider&)
 {
     const juce::Colour ringFace{0xFF05070A}, ringOutline{0xFF3E4858};
     const juce::Colour bodyTopLeft{0xFF303944}, bodyBottomRight{0xFF0E1218};
@@ -77,8 +77,8 @@ void SorviaGUI::SorviaLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, in
         g.setColour(purpleAccent.withAlpha(innerGlowAlpha));
         g.strokePath(valueArc, roundedStroke(innerGlowThickness));
 
-        juce::ColourGradient arcGradient{greenAccent, arcBox.getBottomLeft(), blueAccent, arcBox.getTopRight(),
-                                         false};
+        juce::ColourGradient arcGradient{greenAccent, arcBox.getBottomLeft(), blueAccent,
+                                         arcBox.getTopRight(), false};
         arcGradient.addColour(tealStop, tealAccent);
         arcGradient.addColour(1.0, purpleAccent);
         g.setGradientFill(arcGradient);
@@ -93,7 +93,8 @@ void SorviaGUI::SorviaLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, in
     const float pointerWidth = juce::jmax(pointerWidthRatio * s, minPointerWidth);
     const float pointerLength = pointerLengthRatio * s;
     juce::Path pointer;
-    pointer.addRoundedRectangle(-pointerWidth / 2, -pointerLength, pointerWidth, pointerLength, pointerWidth / 2);
+    pointer.addRoundedRectangle(-pointerWidth / 2, -pointerLength, pointerWidth, pointerLength,
+                                pointerWidth / 2);
     g.setColour(textColour);
     g.fillPath(pointer, juce::AffineTransform::rotation(angle).translated(centre));
 
@@ -139,9 +140,9 @@ void SorviaGUI::ModeButtonLookAndFeel::drawToggleButton(juce::Graphics& g, juce:
     {
         // Spills past the button and is clipped to it: tints the whole face, outline included.
         g.setColour(tealAccent.withAlpha(glowAlpha));
-        g.fillRoundedRectangle(
-            {-glowOverhang, -glowOverhang, juce::jmax(w + glowGrowth, 0.0f), juce::jmax(h + glowGrowth, 0.0f)},
-            glowCornerSize);
+        g.fillRoundedRectangle({-glowOverhang, -glowOverhang, juce::jmax(w + glowGrowth, 0.0f),
+                                juce::jmax(h + glowGrowth, 0.0f)},
+                               glowCornerSize);
     }
 
     g.setColour(active ? textColour : captionColour);
@@ -167,7 +168,9 @@ void SorviaGUI::IconButton::paintButton(juce::Graphics& g, bool shouldDrawButton
     const float h = juce::jmax((float)getHeight() - 2 * faceInset, 0.0f);
     const juce::Rectangle<float> face{faceInset, faceInset, w, h};
 
-    const auto base = shouldDrawButtonAsDown ? downFace : shouldDrawButtonAsHighlighted ? hoverFace : normalFace;
+    const auto base = shouldDrawButtonAsDown          ? downFace
+                      : shouldDrawButtonAsHighlighted ? hoverFace
+                                                      : normalFace;
     g.setGradientFill({base.brighter(topBrighten), faceInset, faceInset, base.darker(bottomDarken), faceInset,
                        faceInset + h, false});
     g.fillRoundedRectangle(face, cornerSize);

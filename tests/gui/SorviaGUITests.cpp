@@ -8,8 +8,23 @@
 #include <algorithm>
 #include <vector>
 
+namespace juce
+{
+// JUCE's own per-platform message pump; its public wrapper needs modal loops, which are off.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
+// Lets timers and posted messages run for a while, as the host's event loop would.
+void runMessageLoopFor(int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+}
+
 constexpr int panelWidth = 1200;
 constexpr int panelHeight = 728;
 
@@ -43,7 +58,8 @@ std::vector<juce::Label*> readOutsOf(juce::Component& panel)
 {
     std::vector<juce::Label*> readOuts;
     for (auto* child : panel.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*>(child); label != nullptr && label->isEditableOnSingleClick())
+        if (auto* label = dynamic_cast<juce::Label*>(child);
+            label != nullptr && label->isEditableOnSingleClick())
             readOuts.push_back(label);
     std::sort(readOuts.begin(), readOuts.end(), [](auto* a, auto* b) { return a->getX() < b->getX(); });
     return readOuts;
@@ -51,8 +67,8 @@ std::vector<juce::Label*> readOutsOf(juce::Component& panel)
 
 juce::ToggleButton& modeButton(juce::Component& panel, const juce::String& text)
 {
-    auto* button =
-        findChild<juce::ToggleButton>(panel, [&](juce::ToggleButton& b) { return b.getButtonText() == text; });
+    auto* button = findChild<juce::ToggleButton>(panel, [&](juce::ToggleButton& b)
+                                                 { return b.getButtonText() == text; });
     if (button == nullptr)
         throw std::runtime_error(("no mode button " + text).toStdString());
     return *button;
@@ -161,7 +177,8 @@ TEST_F(SorviaGUITest, RepeatsTheKnobColumnsEvery139Pixels)
         EXPECT_EQ(knobNamed(panel, knobNames[i]).getX(), columnX[i]) << knobNames[i];
         EXPECT_EQ(labelWithText(panel, captions[i]).getX(), columnX[i]) << captions[i];
         // Read-outs stay centred under their knob.
-        EXPECT_EQ(readOut(i).getBounds().getCentreX(), knobNamed(panel, knobNames[i]).getBounds().getCentreX())
+        EXPECT_EQ(readOut(i).getBounds().getCentreX(),
+                  knobNamed(panel, knobNames[i]).getBounds().getCentreX())
             << knobNames[i];
     }
 }
@@ -213,7 +230,7 @@ TEST_F(SorviaGUITest, RoundsHalvesAwayFromZeroOnTheNextPoll)
         const char* shown;
     };
     const Case cases[] = {
-        {"depth", 44.5f, 1, "45 %"}, {"voice", 30.5f, 5, "31"}, {"tone", 12.34f, 3, "12.3"},
+        {"depth", 44.5f, 1, "45 %"},    {"voice", 30.5f, 5, "31"}, {"tone", 12.34f, 3, "12.3"},
         {"rate", 2.345f, 0, "2.35 hz"}, {"mix", 0.0f, 2, "0 %"},
     };
     for (const auto& c : cases)
@@ -236,11 +253,11 @@ TEST_F(SorviaGUITest, TypedValuesSetTheParameterAndShowTheKnobsValue)
     };
     const Case cases[] = {
         {0, "rate", "1.5 hz", 1.5f, "1.50 hz"},
-        {0, "rate", "abc", 0.05f, "0.05 hz"},  // no digits: the minimum
-        {0, "rate", "12", 8.0f, "8.00 hz"},    // above the range: the maximum
+        {0, "rate", "abc", 0.05f, "0.05 hz"}, // no digits: the minimum
+        {0, "rate", "12", 8.0f, "8.00 hz"},   // above the range: the maximum
         {2, "mix", "250", 100.0f, "100 %"},
-        {1, "depth", "-20", 0.0f, "0 %"},      // negative: the minimum
-        {5, "voice", "30.5", 31.0f, "31"},     // voice takes whole numbers
+        {1, "depth", "-20", 0.0f, "0 %"},  // negative: the minimum
+        {5, "voice", "30.5", 31.0f, "31"}, // voice takes whole numbers
         {3, "tone", "Tone 42.25", 42.25f, "42.3"},
     };
     for (const auto& c : cases)
@@ -316,7 +333,7 @@ TEST_F(SorviaGUITest, ItsOwnTimerPollsTheProcessor)
 {
     automate(processor, "power", 0.0f);
     automate(processor, "depth", 12.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(4 * SorviaGUI::pollIntervalMs);
+    runMessageLoopFor(4 * SorviaGUI::pollIntervalMs);
 
     EXPECT_FALSE(powerButtonOf(panel).lit);
     EXPECT_EQ(readOut(1).getText(), "12 %");
@@ -329,7 +346,8 @@ TEST_F(SorviaGUITest, PowerButtonTogglesThePowerParameter)
     power.onClick();
     EXPECT_FALSE(processor.isPowerOn());
     EXPECT_FALSE(power.lit);
-    EXPECT_EQ(labelWithText(panel, "SORVIA").findColour(juce::Label::textColourId), PanelPalette::dimTextColour);
+    EXPECT_EQ(labelWithText(panel, "SORVIA").findColour(juce::Label::textColourId),
+              PanelPalette::dimTextColour);
     for (auto* label : readOutsOf(panel))
         EXPECT_FALSE(label->isVisible());
 
@@ -345,7 +363,7 @@ TEST_F(SorviaGUITest, ClickingAModeButtonSelectsExactlyThatMode)
     auto click = [](juce::Button& button)
     {
         button.triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        runMessageLoopFor(20);
     };
 
     click(classic);
@@ -432,9 +450,9 @@ TEST(SorviaGUIPowerState, EachPanelDrawsFromItsOwnPowerState)
     {
         first.timerCallback();
         last.timerCallback();
-        return std::vector<juce::Image>{snapshot(knobNamed(onPanel, "Mix")), snapshot(modeButton(onPanel, "MODERN")),
-                                        snapshot(knobNamed(offPanel, "Mix")),
-                                        snapshot(modeButton(offPanel, "MODERN"))};
+        return std::vector<juce::Image>{
+            snapshot(knobNamed(onPanel, "Mix")), snapshot(modeButton(onPanel, "MODERN")),
+            snapshot(knobNamed(offPanel, "Mix")), snapshot(modeButton(offPanel, "MODERN"))};
     };
     const auto offPolledLast = drawAfterPolling(onPanel, offPanel);
     const auto onPolledLast = drawAfterPolling(offPanel, onPanel);
@@ -442,7 +460,8 @@ TEST(SorviaGUIPowerState, EachPanelDrawsFromItsOwnPowerState)
     for (size_t i = 0; i < offPolledLast.size(); ++i)
         EXPECT_TRUE(sameImage(offPolledLast[i], onPolledLast[i])) << i;
     EXPECT_FALSE(sameImage(offPolledLast[0], offPolledLast[2])) << "the knobs of both panels look alike";
-    EXPECT_FALSE(sameImage(offPolledLast[1], offPolledLast[3])) << "the MODERN buttons of both panels look alike";
+    EXPECT_FALSE(sameImage(offPolledLast[1], offPolledLast[3]))
+        << "the MODERN buttons of both panels look alike";
 }
 
 TEST_F(SorviaGUITest, DrawsAtAnySizeWithoutFailing)
@@ -465,9 +484,7 @@ TEST_F(SorviaGUITest, DisplayGoesDarkWhenUnpowered)
 {
     const auto display = panel.getAreas().display;
     auto displayCentre = [&]
-    {
-        return snapshot(panel).getPixelAt(display.getCentreX(), display.getCentreY());
-    };
+    { return snapshot(panel).getPixelAt(display.getCentreX(), display.getCentreY()); };
 
     // The centre line runs through the middle: never near black while powered.
     const auto poweredBrightness = displayCentre().getBrightness();

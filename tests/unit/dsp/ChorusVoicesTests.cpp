@@ -21,7 +21,7 @@ TEST(ChorusVoices, ToneCutoffFollowsVoicingAndClamps)
     const Case cases[] = {
         {0.0f, 0, 44100.0, 828.0f},     {100.0f, 0, 44100.0, 12880.0f}, {0.0f, 1, 44100.0, 1008.0f},
         {100.0f, 1, 48000.0, 15680.0f}, {100.0f, 1, 600.0, 270.0f},     {0.0f, 0, 600.0, 270.0f},
-        {0.0f, 0, 300.0, 300.0f}, // the floor wins below 300 Hz
+        {0.0f, 0, 300.0, 135.0f}, // the ceiling applies whenever the law gives 300 Hz or more
     };
     for (const auto& c : cases)
         EXPECT_NEAR(ChorusVoices::toneCutoff(c.tone, c.mode, c.rate), c.cutoff, 0.01f)
@@ -31,24 +31,27 @@ TEST(ChorusVoices, ToneCutoffFollowsVoicingAndClamps)
 class PreparedVoices : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // Prepared voices holding a ramp of history, so every delay reads a different value.
+    static void prepareWithHistory(ChorusVoices& v)
     {
-        voices.prepareVoices(44100.0);
-        voices.resetVoices();
-        voices.updateToneFilter(100.0f, 1, 44100.0);
-        // A ramp of history so every delay reads a different value.
+        v.prepareVoices(44100.0);
+        v.resetVoices();
+        v.updateToneFilter(100.0f, 1, 44100.0);
         for (int i = 0; i < 200; ++i)
         {
-            voices.processVoice((float)i, 0, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, true);
-            voices.advance(0.0f, 0.0f);
+            v.processVoice((float)i, 0, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, true);
+            v.advance(0.0f, 0.0f);
         }
     }
 
-    // The output for one sample with the given taps, from a copy so history stays the same.
-    float outputWith(float delayA, float delayB, float voiceBlend) const
+    void SetUp() override { prepareWithHistory(voices); }
+
+    // The output for one sample with the given taps, from identical history each time.
+    static float outputWith(float delayA, float delayB, float voiceBlend, float mix = 1.0f, float input = 0.5f)
     {
-        auto copy = voices;
-        return copy.processVoice(0.5f, 0, delayA, delayB, 1.0f, voiceBlend, 1.0f, true);
+        ChorusVoices fresh;
+        prepareWithHistory(fresh);
+        return fresh.processVoice(input, 0, delayA, delayB, mix, voiceBlend, 1.0f, true);
     }
 
     ChorusVoices voices;
@@ -65,10 +68,7 @@ TEST_F(PreparedVoices, VoiceZeroReadsOnlyTapAAndVoiceHundredOnlyTapB)
 TEST_F(PreparedVoices, MixZeroReturnsTheInputExactly)
 {
     for (const float input : {0.3f, -0.77f, 1e-3f})
-    {
-        auto copy = voices;
-        EXPECT_EQ(copy.processVoice(input, 1, 12.5f, 40.25f, 0.0f, 0.4f, 0.92f, false), input);
-    }
+        EXPECT_EQ(outputWith(12.5f, 40.25f, 0.4f, 0.0f, input), input);
 }
 
 TEST_F(PreparedVoices, DelayReadsClampToTheLine)

@@ -21,11 +21,11 @@ namespace
 {
 void push(SpectrumAnalyser& analyser, int numChannels, int numSamples, float amplitude, int block = 512)
 {
-    juce::AudioBuffer<float> buffer(numChannels, block);
     for (int done = 0; done < numSamples; done += block)
     {
+        juce::AudioBuffer<float> buffer(numChannels, std::min(block, numSamples - done));
         for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < block; ++i)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
                 buffer.setSample(c, i, amplitude * std::sin(0.3f * (float)(done + i)));
         analyser.pushAnalyserSamples(buffer);
     }

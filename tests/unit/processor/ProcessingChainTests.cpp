@@ -89,7 +89,9 @@ TEST(ProcessingChain, ModeSwitchFadesOutResetsAndFadesInWithTheNewVoicing)
     EXPECT_EQ(atDryMoment.transitionState, 2);
     EXPECT_EQ(atDryMoment.gain, 0.0f);
     EXPECT_TRUE(atDryMoment.voicesSilent);
-    EXPECT_EQ(atDryMoment.lfoPhaseB, juce::MathConstants<float>::halfPi);
+    // Reset to 0 and a quarter cycle, then advanced by the one sample that followed.
+    EXPECT_NEAR(atDryMoment.lfoPhaseA, 0.0f, 1e-3f);
+    EXPECT_NEAR(atDryMoment.lfoPhaseB, juce::MathConstants<float>::halfPi, 1e-3f);
 
     EXPECT_EQ(samplesUntilIdle(d), 529);
     EXPECT_EQ(d.processor.getEngineSnapshot().gain, 1.0f);
