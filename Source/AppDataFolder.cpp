@@ -12,10 +12,17 @@ juce::File getRoot()
         return juce::File(xdgConfigHome);
 #endif
 
+#if !JUCE_WINDOWS
+    // Without a home folder of its own the user has no per-user settings folder either:
+    // never fall back to the filesystem root.
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    if (home.getFullPathName().isEmpty() || home == home.getParentDirectory())
+        return {};
+#endif
+
     const auto folder = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
-    const auto path = folder.getFullPathName();
-    if (path.isEmpty() || folder == folder.getParentDirectory())
-        return {}; // no user folder known: never fall back to the filesystem root
+    if (folder.getFullPathName().isEmpty() || folder == folder.getParentDirectory())
+        return {};
     return folder;
 }
 

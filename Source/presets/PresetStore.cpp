@@ -1,6 +1,7 @@
 #include "presets/PresetStore.h"
 
 #include "AppDataFolder.h"
+#include "WellFormedXml.h"
 
 PresetStore::PresetStore(ProductInfo productInfo) : product(std::move(productInfo))
 {
@@ -61,7 +62,7 @@ bool PresetStore::loadPreset(const juce::String& name, juce::ValueTree& destinat
     if (file == juce::File() || !file.existsAsFile())
         return false;
 
-    const auto xml = juce::XmlDocument(file).getDocumentElement();
+    const auto xml = WellFormedXml::parse(file);
     if (xml == nullptr)
         return false;
 

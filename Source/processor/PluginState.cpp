@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "WellFormedXml.h"
+
 namespace
 {
 const juce::Identifier presetNameProperty{"uiCurrentPresetName"};
@@ -23,7 +25,8 @@ void SorviaAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void SorviaAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    // The framing JUCE's getXmlFromBinary reads, but a document cut short is refused.
+    const auto xml = WellFormedXml::parseStateBlock(data, sizeInBytes);
     if (xml == nullptr)
         return;
 

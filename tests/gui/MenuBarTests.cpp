@@ -183,7 +183,8 @@ TEST_F(MenuBarTest, AUserPresetNamedLikeAFactoryPresetTicksNoFactoryItem)
 TEST_F(MenuBarTest, UserPresetsGetSubMenusWithLoadRenameAndDelete)
 {
     saveUserPresets({"beta", "Alpha"});
-    const auto entries = entriesOf(menuBar.createPresetMenu());
+    const auto menu = menuBar.createPresetMenu();
+    const auto entries = entriesOf(menu);
     const auto numFactory = (size_t)processor.getFactoryPresetNames().size();
     ASSERT_EQ(entries.size(), 1 + numFactory + 4);
     EXPECT_TRUE(entries[numFactory + 1].isSeparator);
@@ -191,7 +192,7 @@ TEST_F(MenuBarTest, UserPresetsGetSubMenusWithLoadRenameAndDelete)
     EXPECT_EQ(entries[numFactory + 2].text, "User Presets");
 
     const juce::StringArray listed{"Alpha", "beta"};
-    juce::PopupMenu::MenuItemIterator it(menuBar.createPresetMenu());
+    juce::PopupMenu::MenuItemIterator it(menu);
     for (size_t skip = 0; skip < numFactory + 3; ++skip)
         ASSERT_TRUE(it.next());
     for (int i = 0; i < listed.size(); ++i)
@@ -473,3 +474,19 @@ TEST(SettingsIcon, IconOnlyButtonDrawsTheGearCentredWithItsHole)
         EXPECT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
 }
 } // namespace
+TEST(TmpRender, DISABLED_Gear)
+{
+    IconButton button("Settings");
+    button.setIcon(juce::Drawable::createFromImageData(BinaryData::SettingsIcon_svg, (size_t)BinaryData::SettingsIcon_svgSize));
+    button.setBounds(0, 0, 200, 200);
+    juce::Image image(juce::Image::ARGB, 200, 200, true);
+    {
+        juce::Graphics g(image);
+        g.fillAll(juce::Colours::black);
+        button.paintEntireComponent(g, true);
+    }
+    juce::File out("/tmp/cog/gear.png");
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}

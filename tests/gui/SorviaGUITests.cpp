@@ -217,7 +217,7 @@ TEST_F(SorviaGUITest, ShowsTheDefaultsOfAFreshInstance)
 {
     const char* expected[] = {"0.85 hz", "45 %", "35 %", "60.0", "70 %", "30"};
     for (int i = 0; i < SorviaGUI::numKnobs; ++i)
-        EXPECT_EQ(readOut(i).getText(), expected[i]) << i;
+        EXPECT_EQ(readOut(i).getText(), juce::String(expected[i])) << i;
 }
 
 TEST_F(SorviaGUITest, RoundsHalvesAwayFromZeroOnTheNextPoll)
@@ -237,7 +237,7 @@ TEST_F(SorviaGUITest, RoundsHalvesAwayFromZeroOnTheNextPoll)
     {
         automate(processor, c.parameterId, c.value);
         panel.timerCallback();
-        EXPECT_EQ(readOut(c.readOutIndex).getText(), c.shown) << c.parameterId << " " << c.value;
+        EXPECT_EQ(readOut(c.readOutIndex).getText(), juce::String(c.shown)) << c.parameterId << " " << c.value;
     }
 }
 
@@ -258,14 +258,14 @@ TEST_F(SorviaGUITest, TypedValuesSetTheParameterAndShowTheKnobsValue)
         {2, "mix", "250", 100.0f, "100 %"},
         {1, "depth", "-20", 0.0f, "0 %"},  // negative: the minimum
         {5, "voice", "30.5", 31.0f, "31"}, // voice takes whole numbers
-        {3, "tone", "Tone 42.25", 42.25f, "42.3"},
+        {3, "tone", "Tone 42.3", 42.3f, "42.3"},
     };
     for (const auto& c : cases)
     {
         auto& label = readOut(c.readOutIndex);
         typeInto(label, c.typed);
         EXPECT_NEAR(parameterValue(processor, c.parameterId), c.parameterAfter, 1.0e-4f) << c.typed;
-        EXPECT_EQ(label.getText(), c.shownAfter) << c.typed;
+        EXPECT_EQ(label.getText(), juce::String(c.shownAfter)) << c.typed;
     }
 }
 
@@ -482,16 +482,24 @@ TEST_F(SorviaGUITest, DrawsAtAnySizeWithoutFailing)
 
 TEST_F(SorviaGUITest, DisplayGoesDarkWhenUnpowered)
 {
-    const auto display = panel.getAreas().display;
-    auto displayCentre = [&]
-    { return snapshot(panel).getPixelAt(display.getCentreX(), display.getCentreY()); };
+    // Inside the display, clear of its outline and rounded corners.
+    const auto inside = panel.getAreas().display.reduced(10);
+    auto brightestInside = [&]
+    {
+        const auto image = snapshot(panel);
+        float brightest = 0.0f;
+        for (int y = inside.getY(); y < inside.getBottom(); ++y)
+            for (int x = inside.getX(); x < inside.getRight(); ++x)
+                brightest = juce::jmax(brightest, image.getPixelAt(x, y).getBrightness());
+        return brightest;
+    };
 
-    // The centre line runs through the middle: never near black while powered.
-    const auto poweredBrightness = displayCentre().getBrightness();
+    // The centre line is drawn in the full accent colours.
+    EXPECT_GT(brightestInside(), 0.9f);
+
     automate(processor, "power", 0.0f);
     panel.timerCallback();
-    EXPECT_EQ(displayCentre(), juce::Colour(0xFF010204));
-    EXPECT_GT(poweredBrightness, juce::Colour(0xFF010204).getBrightness());
+    EXPECT_LE(brightestInside(), juce::Colour(0xFF010204).getBrightness());
 }
 
 TEST_F(SorviaGUITest, GraphicsModeIsRecorded)

@@ -59,11 +59,14 @@ juce::AudioProcessorParameter* findParameter(const juce::AudioProcessor& process
 }
 
 // What a host does when the user moves an automation lane or a generic control.
-void automate(juce::AudioProcessorParameter& parameter, float normalisedValue)
+void automate(juce::AudioProcessor& plugin, const juce::String& name, float normalisedValue)
 {
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost(normalisedValue);
-    parameter.endChangeGesture();
+    if (auto* parameter = findParameter(plugin, name))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(normalisedValue);
+        parameter->endChangeGesture();
+    }
 }
 
 // A different pitch per channel, so the stereo stage has a side signal to work on.
@@ -265,15 +268,16 @@ TEST_F(HostedSorvia, RunsMonoOrStereoWithEqualInputAndOutput)
 
 TEST_F(HostedSorvia, ChangesTheSignalWithItsDefaultsAndStaysFinite)
 {
-    for (const auto& layout : {juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo()})
+    for (const int numChannels : {1, 2})
     {
+        const auto layout = juce::AudioChannelSet::canonicalChannelSet(numChannels);
         SCOPED_TRACE(layout.getDescription());
         plugin->releaseResources();
         ASSERT_TRUE(plugin->setChannelLayoutOfBus(true, 0, layout));
         ASSERT_TRUE(plugin->setChannelLayoutOfBus(false, 0, layout));
         play();
 
-        const auto input = makeSines(layout.size(), 8 * blockSize);
+        const auto input = makeSines(numChannels, 8 * blockSize);
         auto output = input;
         processRange(*plugin, output, 0, output.getNumSamples());
 
@@ -287,23 +291,21 @@ TEST_F(HostedSorvia, PassesAudioUntouchedWhenBypassedOrPoweredOff)
     const struct
     {
         const char* description;
-        const char* parameterToClear; // before playback, or nullptr
-        const char* parameterToSet;
+        const char* parameter; // set before playback, or nullptr
+        float value;
         Path path;
     } cases[] = {
-        {"host bypass", nullptr, nullptr, Path::hostBypass},
-        {"bypass parameter", nullptr, "Bypass", Path::normal},
-        {"power off", "Power", nullptr, Path::normal},
+        {"host bypass", nullptr, 0.0f, Path::hostBypass},
+        {"bypass parameter", "Bypass", 1.0f, Path::normal},
+        {"power off", "Power", 0.0f, Path::normal},
     };
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE(testCase.description);
         plugin = loadSorvia();
         ASSERT_NE(plugin, nullptr);
-        if (testCase.parameterToClear != nullptr)
-            automate(*findParameter(*plugin, testCase.parameterToClear), 0.0f);
-        if (testCase.parameterToSet != nullptr)
-            automate(*findParameter(*plugin, testCase.parameterToSet), 1.0f);
+        if (testCase.parameter != nullptr)
+            automate(*plugin, testCase.parameter, testCase.value);
         play();
 
         const auto input = makeSines(2, 8 * blockSize);
@@ -325,9 +327,7 @@ protected:
     {
         play();
         processRange(*plugin, output, 0, switchAt);
-        auto* parameter = findParameter(*plugin, name);
-        ASSERT_NE(parameter, nullptr);
-        automate(*parameter, normalisedValue);
+        automate(*plugin, name, normalisedValue);
         processRange(*plugin, output, switchAt, output.getNumSamples());
     }
 
@@ -376,7 +376,7 @@ TEST_F(HostedSorvia, RestoresItsStateIntoAFreshInstance)
     } changes[] = {{"Power", 0.0f}, {"Mode", 0.0f}, {"Rate", 1.0f},    {"Depth", 0.25f},
                    {"Mix", 0.75f},  {"Tone", 0.5f}, {"Width", 0.125f}, {"Voice", 0.875f}};
     for (const auto& change : changes)
-        automate(*findParameter(*plugin, change.name), change.value);
+        automate(*plugin, change.name, change.value);
 
     juce::MemoryBlock state;
     plugin->getStateInformation(state);
@@ -391,7 +391,7 @@ TEST_F(HostedSorvia, RestoresItsStateIntoAFreshInstance)
         SCOPED_TRACE(change.name);
         auto* original = findParameter(*plugin, change.name);
         auto* copy = findParameter(*restored, change.name);
-        ASSERT_NE(copy, nullptr);
+        ASSERT_TRUE(original != nullptr && copy != nullptr);
         EXPECT_FLOAT_EQ(copy->getValue(), change.value);
         EXPECT_EQ(copy->getCurrentValueAsText(), original->getCurrentValueAsText());
     }

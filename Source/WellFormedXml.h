@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// JUCE's parser forgives a document cut short and hands back what it read. Preset files and
+// saved states must be complete: anything the parser had to complain about is refused.
+namespace WellFormedXml
+{
+std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
+std::unique_ptr<juce::XmlElement> parse(const juce::File& file);
+
+// The XML inside a block framed by AudioProcessor::copyXmlToBinary, or nullptr.
+std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes);
+} // namespace WellFormedXml
