@@ -474,19 +474,37 @@ TEST(SettingsIcon, IconOnlyButtonDrawsTheGearCentredWithItsHole)
         EXPECT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
 }
 } // namespace
-TEST(TmpRender, DISABLED_Gear)
+TEST(TmpRender, DISABLED_Bar)
 {
-    IconButton button("Settings");
-    button.setIcon(juce::Drawable::createFromImageData(BinaryData::SettingsIcon_svg, (size_t)BinaryData::SettingsIcon_svgSize));
-    button.setBounds(0, 0, 200, 200);
-    juce::Image image(juce::Image::ARGB, 200, 200, true);
-    {
-        juce::Graphics g(image);
-        g.fillAll(juce::Colours::black);
-        button.paintEntireComponent(g, true);
-    }
-    juce::File out("/tmp/cog/gear.png");
+    TempAppData appData;
+    SorviaAudioProcessor processor;
+    MenuBar bar;
+    bar.setSize(1000, 60);
+    bar.setProcessor(&processor);
+    processor.setCurrentPreset("Dream Wash", false, true);
+    bar.updatePresetLabel();
+    auto image = bar.createComponentSnapshot(bar.getLocalBounds());
+    juce::File out("/tmp/cog/bar.png");
     out.deleteFile();
     juce::FileOutputStream stream(out);
     juce::PNGImageFormat().writeImageToStream(image, stream);
+
+    DialogLookAndFeel lf;
+    juce::AlertWindow w("Overwrite Preset?", "A preset named \"Alpha\" already exists.\nDo you want to overwrite it?", juce::MessageBoxIconType::WarningIcon);
+    w.setLookAndFeel(&lf);
+    w.addTextEditor("presetName", "MyPreset", "Preset Name:");
+    w.addButton("Overwrite", 1);
+    w.addButton("Cancel", 0);
+    w.setSize(w.getWidth(), juce::jmax(175, w.getHeight()));
+    juce::Image img(juce::Image::ARGB, w.getWidth(), w.getHeight(), true);
+    {
+        juce::Graphics g(img);
+        w.paintEntireComponent(g, true);
+        w.paintEntireComponent(g, true);
+    }
+    w.setLookAndFeel(nullptr);
+    juce::File out2("/tmp/cog/dialog.png");
+    out2.deleteFile();
+    juce::FileOutputStream stream2(out2);
+    juce::PNGImageFormat().writeImageToStream(img, stream2);
 }

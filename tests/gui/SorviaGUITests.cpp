@@ -237,7 +237,8 @@ TEST_F(SorviaGUITest, RoundsHalvesAwayFromZeroOnTheNextPoll)
     {
         automate(processor, c.parameterId, c.value);
         panel.timerCallback();
-        EXPECT_EQ(readOut(c.readOutIndex).getText(), juce::String(c.shown)) << c.parameterId << " " << c.value;
+        EXPECT_EQ(readOut(c.readOutIndex).getText(), juce::String(c.shown))
+            << c.parameterId << " " << c.value;
     }
 }
 

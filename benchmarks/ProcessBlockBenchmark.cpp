@@ -1,0 +1,89 @@
+// processBlock cost per stereo frame, side by side with JUCE's own chorus in the same run.
+// Run: build/benchmarks/SorviaBenchmarks  (the ratio is printed as the "vsJuceChorus" counter)
+#include "processor/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+void fillSignal(juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample(c, i, 0.5f * std::sin(0.01f * (float)i + (float)c));
+}
+
+double juceChorusNsPerFrame = 0.0;
+
+void juceChorus(benchmark::State& state)
+{
+    juce::dsp::Chorus<float> chorus;
+    chorus.prepare({sampleRate, (juce::uint32)blockSize, 2});
+    chorus.setRate(0.85f);
+    chorus.setDepth(0.45f);
+    chorus.setCentreDelay(11.0f);
+    chorus.setFeedback(0.0f);
+    chorus.setMix(0.35f);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    fillSignal(buffer);
+    for (auto _ : state)
+    {
+        juce::dsp::AudioBlock<float> block(buffer);
+        chorus.process(juce::dsp::ProcessContextReplacing<float>(block));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * blockSize);
+}
+
+void sorvia(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SorviaAudioProcessor processor;
+    processor.setParameterValue("mode", (float)state.range(0));
+    processor.setParameterValue("voice", (float)state.range(1));
+    processor.prepareToPlay(sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    fillSignal(buffer);
+    for (auto _ : state)
+    {
+        processor.processBlock(buffer, midi);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * blockSize);
+}
+} // namespace
+
+BENCHMARK(juceChorus)->Name("juce::dsp::Chorus");
+BENCHMARK(sorvia)->Name("Sorvia")->ArgNames({"mode", "voice"})->Args({1, 30})->Args({1, 0})->Args({0, 30})->Args({0, 0});
+
+// Prints each run's cost per frame and its ratio to JUCE's chorus.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (auto run : runs)
+        {
+            const double nsPerFrame = run.GetAdjustedRealTime() / blockSize;
+            if (run.benchmark_name().rfind("juce::dsp::Chorus", 0) == 0)
+                juceChorusNsPerFrame = nsPerFrame;
+            run.counters["nsPerFrame"] = nsPerFrame;
+            if (juceChorusNsPerFrame > 0.0)
+                run.counters["vsJuceChorus"] = nsPerFrame / juceChorusNsPerFrame;
+            ConsoleReporter::ReportRuns({run});
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
