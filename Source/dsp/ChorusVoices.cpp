@@ -14,7 +14,6 @@ constexpr float toneCutoffSpanHz = 13100.0f; // tone 0..100 % -> 900..14000 Hz
 constexpr float toneFloorHz = 300.0f;
 constexpr double toneCeilingRatio = 0.45;   // of the sample rate
 constexpr float toneChangeThreshold = 0.001f;
-constexpr float voiceBThreshold = 0.001f;
 
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
@@ -108,59 +107,7 @@ ChorusVoices::Modulation ChorusVoices::makeModulation(const Voicing& voicing, fl
     return m;
 }
 
-float ChorusVoices::readDelay(const std::vector<float>& line, float delay) const noexcept
-{
-    const int length = (int)line.size();
-    const float lengthF = (float)length;
-    float pos = (float)delayWriteIndex - delay;
-    while (pos < 0.0f)
-        pos += lengthF;
-    while (pos >= lengthF)
-        pos -= lengthF;
 
-    int i = (int)std::floor(pos);
-    const float frac = pos - (float)i;
-    i = juce::jlimit(0, length - 1, i);
-
-    const float a = line[(size_t)i];
-    const float b = line[(size_t)((i + 1) % length)];
-    return (b - a) * frac + a;
-}
-
-float ChorusVoices::processVoice(float input, int channel, float delayA, float delayB, float mix, float voiceBlend,
-                                 float wetTrim, bool isModern) noexcept
-{
-    auto& line = channel == 0 ? delayLineLeft : delayLineRight;
-    const int length = (int)line.size();
-    if (length < 2)
-        return input;
-
-    const float maxDelay = (float)(length - 2);
-    delayA = juce::jlimit(0.0f, maxDelay, delayA);
-    delayB = juce::jlimit(0.0f, maxDelay, delayB);
-    if (delayWriteIndex < 0 || delayWriteIndex >= length)
-        delayWriteIndex = 0;
-
-    // A NaN or infinity from the host would otherwise live on in the line and the filter
-    // state; the dry path below still carries exactly what the host sent.
-    line[(size_t)delayWriteIndex] = std::isfinite(input) ? input : 0.0f;
-
-    const float tapA = readDelay(line, delayA);
-    float wet = tapA;
-    if (voiceBlend > voiceBThreshold)
-    {
-        const float tapB = readDelay(line, delayB);
-        wet = tapB * voiceBlend + (1.0f - voiceBlend) * tapA;
-    }
-
-    float y = toneFilters[channel].processSample(wet);
-    if (!isModern)
-        y = std::tanh(VoicingConstants::saturationDrive * y);
-    y = VoicingConstants::wetOutputTrim * y;
-
-    const float t = (y - input) * wetTrim + input;
-    return (t - input) * mix + input;
-}
 
 bool ChorusVoices::delayLinesAreSilent() const noexcept
 {

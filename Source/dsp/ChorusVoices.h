@@ -51,8 +51,8 @@ public:
     }
 
     // One channel (0 left, 1 right), one sample. mix and voiceBlend are in 0..1.
-    float processVoice(float input, int channel, float delayA, float delayB, float mix, float voiceBlend,
-                       float wetTrim, bool isModern) noexcept;
+    inline float processVoice(float input, int channel, float delayA, float delayB, float mix, float voiceBlend,
+                              float wetTrim, bool isModern) noexcept;
 
     // After both channels of a sample.
     void advance(float incrementA, float incrementB) noexcept
@@ -63,7 +63,7 @@ public:
             delayWriteIndex = 0;
     }
 
-    float readDelay(const std::vector<float>& line, float delay) const noexcept;
+    inline float readDelay(const std::vector<float>& line, float delay) const noexcept;
 
     bool isPrepared() const noexcept { return delayLineLeft.size() >= 2; }
     int getDelayLineLength() const noexcept { return (int)delayLineLeft.size(); }
@@ -95,6 +95,62 @@ private:
     float lastToneValue = noToneYet;
     int lastToneMode = noModeYet;
 
+    static constexpr float voiceBThreshold = 0.001f; // below this voice B is not read at all
     static constexpr float noToneYet = -1000.0f;
     static constexpr int noModeYet = -1;
 };
+
+// The per-sample path, inline so the sample loop can keep it in registers.
+inline float ChorusVoices::readDelay(const std::vector<float>& line, float delay) const noexcept
+{
+    const int length = (int)line.size();
+    const float lengthF = (float)length;
+    float pos = (float)delayWriteIndex - delay;
+    while (pos < 0.0f)
+        pos += lengthF;
+    while (pos >= lengthF)
+        pos -= lengthF;
+
+    int i = (int)std::floor(pos);
+    const float frac = pos - (float)i;
+    i = juce::jlimit(0, length - 1, i);
+
+    const float a = line[(size_t)i];
+    const float b = line[(size_t)((i + 1) % length)];
+    return (b - a) * frac + a;
+}
+
+inline float ChorusVoices::processVoice(float input, int channel, float delayA, float delayB, float mix, float voiceBlend,
+                                 float wetTrim, bool isModern) noexcept
+{
+    auto& line = channel == 0 ? delayLineLeft : delayLineRight;
+    const int length = (int)line.size();
+    if (length < 2)
+        return input;
+
+    const float maxDelay = (float)(length - 2);
+    delayA = juce::jlimit(0.0f, maxDelay, delayA);
+    delayB = juce::jlimit(0.0f, maxDelay, delayB);
+    if (delayWriteIndex < 0 || delayWriteIndex >= length)
+        delayWriteIndex = 0;
+
+    // A NaN or infinity from the host would otherwise live on in the line and the filter
+    // state; the dry path below still carries exactly what the host sent.
+    line[(size_t)delayWriteIndex] = std::isfinite(input) ? input : 0.0f;
+
+    const float tapA = readDelay(line, delayA);
+    float wet = tapA;
+    if (voiceBlend > voiceBThreshold)
+    {
+        const float tapB = readDelay(line, delayB);
+        wet = tapB * voiceBlend + (1.0f - voiceBlend) * tapA;
+    }
+
+    float y = toneFilters[channel].processSample(wet);
+    if (!isModern)
+        y = std::tanh(VoicingConstants::saturationDrive * y);
+    y = VoicingConstants::wetOutputTrim * y;
+
+    const float t = (y - input) * wetTrim + input;
+    return (t - input) * mix + input;
+}

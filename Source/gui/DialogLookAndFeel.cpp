@@ -67,7 +67,8 @@ void DialogLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& bu
 
 juce::Font DialogLookAndFeel::getTextButtonFont(juce::TextButton& /*button*/, int buttonHeight)
 {
-    return juce::Font(juce::jmin((float)buttonHeight * buttonFontRatio, maxButtonFontHeight), juce::Font::bold);
+    return juce::Font(juce::jmin((float)buttonHeight * buttonFontRatio, maxButtonFontHeight),
+                      juce::Font::bold);
 }
 
 juce::Font DialogLookAndFeel::getAlertWindowTitleFont()
@@ -125,8 +126,8 @@ void DialogLookAndFeel::placeButtons(juce::AlertWindow& alert)
     }
 }
 
-void DialogLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
-                                     juce::TextLayout& textLayout)
+void DialogLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert,
+                                     const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
 {
     const auto w = (float)alert.getWidth();
     const auto h = (float)alert.getHeight();

@@ -59,7 +59,8 @@ void IconButton::setFixedIconSize(float width, float height)
     repaint();
 }
 
-void IconButton::paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+void IconButton::paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
+                             bool shouldDrawButtonAsDown)
 {
     if (text.isNotEmpty())
         paintLabelledButton(g, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
@@ -106,8 +107,8 @@ void IconButton::paintLabelledButton(juce::Graphics& g, bool highlighted, bool d
     const auto tx = (int)std::round(textStart);
     g.setColour(juce::Colour(labelColour));
     g.setFont(font);
-    g.drawFittedText(text, tx, 0, getWidth() - tx - labelRightMargin, getHeight(), juce::Justification::centredLeft,
-                     1);
+    g.drawFittedText(text, tx, 0, getWidth() - tx - labelRightMargin, getHeight(),
+                     juce::Justification::centredLeft, 1);
 }
 
 void IconButton::paintIconOnlyButton(juce::Graphics& g, bool highlighted, bool down)
@@ -120,7 +121,8 @@ void IconButton::paintIconOnlyButton(juce::Graphics& g, bool highlighted, bool d
 
     if (highlighted || down)
     {
-        const auto halo = outer.reduced(haloInsetRatio * outer.getWidth(), haloInsetRatio * outer.getHeight());
+        const auto halo =
+            outer.reduced(haloInsetRatio * outer.getWidth(), haloInsetRatio * outer.getHeight());
         g.setColour(juce::Colour(down ? haloDownColour : haloHighlightedColour));
         g.fillEllipse(halo);
         g.setColour(juce::Colour(down ? haloRingDownColour : haloRingHighlightedColour));

@@ -25,7 +25,8 @@ public:
     float getIconWidth() const noexcept { return iconWidth; }
     float getIconHeight() const noexcept { return iconHeight; }
 
-    void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
+                     bool shouldDrawButtonAsDown) override;
 
 private:
     void paintLabelledButton(juce::Graphics& g, bool highlighted, bool down);

@@ -48,8 +48,8 @@ bool isInRange(int value, int first, int last)
 MenuBar::MenuBar()
 {
     saveButton.setText("Save");
-    settingsButton.setIcon(
-        juce::Drawable::createFromImageData(BinaryData::SettingsIcon_svg, (size_t)BinaryData::SettingsIcon_svgSize));
+    settingsButton.setIcon(juce::Drawable::createFromImageData(BinaryData::SettingsIcon_svg,
+                                                               (size_t)BinaryData::SettingsIcon_svgSize));
     presetButton.setText(noPresetLabel + menuArrow);
 
     addAndMakeVisible(presetButton);
@@ -136,7 +136,8 @@ void MenuBar::resized()
 
     const auto margin = juce::jmax(h * marginRatio, minMargin);
     const auto presetWidth = roundedToInt(w * presetButtonWidthRatio);
-    const auto buttonHeight = roundedToInt(juce::jmax(minButtonHeight, h * buttonHeightRatio - 2.0f * margin));
+    const auto buttonHeight =
+        roundedToInt(juce::jmax(minButtonHeight, h * buttonHeightRatio - 2.0f * margin));
     const auto buttonY = roundedToInt(margin);
     const auto presetX = w * 0.5f - (float)presetWidth * presetButtonOffsetRatio;
     presetButton.setBounds(roundedToInt(presetX), buttonY, presetWidth, buttonHeight);
@@ -146,7 +147,8 @@ void MenuBar::resized()
 
     const auto settingsSize = (float)((double)h * settingsButtonSizeRatio);
     const auto side = (int)settingsSize;
-    settingsButton.setBounds(roundedToInt(w * settingsButtonXRatio), (int)((h - settingsSize) * 0.5f), side, side);
+    settingsButton.setBounds(roundedToInt(w * settingsButtonXRatio), (int)((h - settingsSize) * 0.5f), side,
+                             side);
     const auto iconSize = (float)(settingsSize * settingsIconRatio);
     settingsButton.setFixedIconSize(iconSize, iconSize);
 }
@@ -181,7 +183,8 @@ juce::PopupMenu MenuBar::createPresetMenu()
     menu.addSectionHeader("Factory Presets");
     const auto factoryNames = audioProcessor->getFactoryPresetNames();
     for (int i = 0; i < factoryNames.size(); ++i)
-        menu.addItem(factoryPresetFirstId + i, factoryNames[i], true, !currentIsUser && currentName == factoryNames[i]);
+        menu.addItem(factoryPresetFirstId + i, factoryNames[i], true,
+                     !currentIsUser && currentName == factoryNames[i]);
 
     const auto userNames = getUserPresetNames();
     if (userNames.isEmpty())
@@ -237,7 +240,8 @@ void MenuBar::handlePresetMenuResult(int itemId)
     if (isInRange(itemId, loadUserPresetFirstId, renameUserPresetFirstId - 1))
     {
         const auto index = itemId - loadUserPresetFirstId;
-        if (juce::isPositiveAndBelow(index, userNames.size()) && audioProcessor->loadUserPreset(userNames[index]))
+        if (juce::isPositiveAndBelow(index, userNames.size()) &&
+            audioProcessor->loadUserPreset(userNames[index]))
             updatePresetLabel();
     }
     else if (isInRange(itemId, renameUserPresetFirstId, deleteUserPresetFirstId - 1))

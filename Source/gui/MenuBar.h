@@ -89,10 +89,11 @@ private:
     //== Dialog steps (MenuBarDialogs.cpp) =========================================================
     std::unique_ptr<juce::AlertWindow> createDialog(const juce::String& title, const juce::String& message,
                                                     juce::MessageBoxIconType icon);
-    void showNameDialog(const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                        const juce::String& initialName, std::function<void(MenuBar&, const juce::String&)> onName);
-    void showConfirmation(const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                          std::function<void(MenuBar&)> onConfirm);
+    void showNameDialog(const juce::String& title, const juce::String& message,
+                        const juce::String& confirmText, const juce::String& initialName,
+                        std::function<void(MenuBar&, const juce::String&)> onName);
+    void showConfirmation(const juce::String& title, const juce::String& message,
+                          const juce::String& confirmText, std::function<void(MenuBar&)> onConfirm);
     void showOverwriteDialog(const juce::String& existingName, std::function<void(MenuBar&)> onConfirm);
     void placeDialog(juce::TopLevelWindow& dialog);
 

@@ -49,8 +49,8 @@ void addConfirmAndCancelButtons(juce::AlertWindow& window, const juce::String& c
 
 //== Building and placing ==========================================================================
 
-std::unique_ptr<juce::AlertWindow> MenuBar::createDialog(const juce::String& title, const juce::String& message,
-                                                         juce::MessageBoxIconType icon)
+std::unique_ptr<juce::AlertWindow>
+MenuBar::createDialog(const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon)
 {
     auto window = std::make_unique<juce::AlertWindow>(title, message, icon);
     window->setLookAndFeel(&dialogLookAndFeel);
@@ -70,8 +70,8 @@ void MenuBar::placeDialog(juce::TopLevelWindow& dialog)
     dialog.centreAroundComponent(over, width, height);
 }
 
-void MenuBar::showNameDialog(const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                             const juce::String& initialName,
+void MenuBar::showNameDialog(const juce::String& title, const juce::String& message,
+                             const juce::String& confirmText, const juce::String& initialName,
                              std::function<void(MenuBar&, const juce::String&)> onName)
 {
     auto window = createDialog(title, message, juce::MessageBoxIconType::NoIcon);
@@ -87,7 +87,8 @@ void MenuBar::showNameDialog(const juce::String& title, const juce::String& mess
             [safeThis = SafePointer<MenuBar>(this), dialog, onName = std::move(onName)](int result)
             {
                 const std::unique_ptr<juce::AlertWindow> owned(dialog);
-                if (result == dialogConfirmResult && safeThis != nullptr && safeThis->audioProcessor != nullptr)
+                if (result == dialogConfirmResult && safeThis != nullptr &&
+                    safeThis->audioProcessor != nullptr)
                     onName(*safeThis, owned->getTextEditorContents(nameFieldId).trim());
             }),
         false);
@@ -105,7 +106,8 @@ void MenuBar::showConfirmation(const juce::String& title, const juce::String& me
         juce::ModalCallbackFunction::create(
             [safeThis = SafePointer<MenuBar>(this), onConfirm = std::move(onConfirm)](int result)
             {
-                if (result == dialogConfirmResult && safeThis != nullptr && safeThis->audioProcessor != nullptr)
+                if (result == dialogConfirmResult && safeThis != nullptr &&
+                    safeThis->audioProcessor != nullptr)
                     onConfirm(*safeThis);
             }),
         true);
@@ -114,7 +116,8 @@ void MenuBar::showConfirmation(const juce::String& title, const juce::String& me
 void MenuBar::showOverwriteDialog(const juce::String& existingName, std::function<void(MenuBar&)> onConfirm)
 {
     showConfirmation("Overwrite Preset?",
-                     "A preset named " + quoted(existingName) + " already exists.\nDo you want to overwrite it?",
+                     "A preset named " + quoted(existingName) +
+                         " already exists.\nDo you want to overwrite it?",
                      "Overwrite", std::move(onConfirm));
 }
 
@@ -208,7 +211,8 @@ juce::String MenuBar::makeDefaultPresetName() const
     return makeUniquePresetName(defaultPresetName, {});
 }
 
-juce::String MenuBar::makeUniquePresetName(const juce::String& baseName, const juce::String& nameToIgnore) const
+juce::String MenuBar::makeUniquePresetName(const juce::String& baseName,
+                                           const juce::String& nameToIgnore) const
 {
     const auto names = getUserPresetNames();
     const auto base = baseName.trim().isEmpty() ? defaultPresetName : baseName.trim();
@@ -216,8 +220,8 @@ juce::String MenuBar::makeUniquePresetName(const juce::String& baseName, const j
     const auto isTaken = [&names, &nameToIgnore](const juce::String& candidate)
     {
         for (const auto& listed : names)
-            if (listed.equalsIgnoreCase(candidate)
-                && !(nameToIgnore.isNotEmpty() && listed.equalsIgnoreCase(nameToIgnore)))
+            if (listed.equalsIgnoreCase(candidate) &&
+                !(nameToIgnore.isNotEmpty() && listed.equalsIgnoreCase(nameToIgnore)))
                 return true;
         return false;
     };
@@ -278,8 +282,8 @@ juce::String MenuBar::findFreeBackupName(const juce::String& newName) const
     // listing cannot show (characters the store drops) counts as taken too.
     const auto isTaken = [this](const juce::String& candidate)
     {
-        return getUserPresetNames().contains(candidate, true)
-               || audioProcessor->presetStore.getPresetFile(candidate).exists();
+        return getUserPresetNames().contains(candidate, true) ||
+               audioProcessor->presetStore.getPresetFile(candidate).exists();
     };
 
     auto candidate = newName + backupSuffix;
@@ -316,8 +320,8 @@ void MenuBar::showDeleteDialog(const juce::String& listedName)
     if (audioProcessor == nullptr)
         return;
 
-    showConfirmation("Delete Preset?", "Are you sure you want to delete " + quoted(listedName) + "?", "Delete",
-                     [listedName](MenuBar& menuBar) { menuBar.deletePresetAndReport(listedName); });
+    showConfirmation("Delete Preset?", "Are you sure you want to delete " + quoted(listedName) + "?",
+                     "Delete", [listedName](MenuBar& menuBar) { menuBar.deletePresetAndReport(listedName); });
 }
 
 void MenuBar::deletePresetAndReport(const juce::String& name)

@@ -84,9 +84,10 @@ void MenuBarLookAndFeel::drawSubMenuArrow(juce::Graphics& g, const juce::Rectang
                                              juce::PathStrokeType::butt));
 }
 
-void MenuBarLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                           bool /*isActive*/, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                                           const juce::String& text, const juce::String& /*shortcutKeyText*/,
+void MenuBarLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area,
+                                           bool isSeparator, bool /*isActive*/, bool isHighlighted,
+                                           bool isTicked, bool hasSubMenu, const juce::String& text,
+                                           const juce::String& /*shortcutKeyText*/,
                                            const juce::Drawable* /*icon*/, const juce::Colour* /*textColour*/)
 {
     if (isSeparator)
@@ -133,7 +134,8 @@ juce::Font MenuBarLookAndFeel::getPopupMenuFont()
 }
 
 void MenuBarLookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator,
-                                                   int standardMenuItemHeight, int& idealWidth, int& idealHeight)
+                                                   int standardMenuItemHeight, int& idealWidth,
+                                                   int& idealHeight)
 {
     juce::LookAndFeel_V4::getIdealPopupMenuItemSize(text, isSeparator, standardMenuItemHeight, idealWidth,
                                                     idealHeight);

@@ -28,13 +28,14 @@ TEST_P(DialogButtonLayoutTest, PlacesTheButtonsAcrossTheLowerPart)
 
 INSTANTIATE_TEST_SUITE_P(
     WindowSizes, DialogButtonLayoutTest,
-    ::testing::Values(ButtonLayoutCase{400.0f, 200.0f, 2, {Bounds(74, 144, 120, 36), Bounds(206, 144, 120, 36)}},
-                      ButtonLayoutCase{400.0f, 200.0f, 1, {Bounds(132, 144, 136, 36)}},
-                      ButtonLayoutCase{400.0f, 200.0f, 0, {}},
-                      // Only the first two are placed; AlertWindow keeps where it put the rest.
-                      ButtonLayoutCase{400.0f, 200.0f, 3, {Bounds(74, 144, 120, 36), Bounds(206, 144, 120, 36)}},
-                      // Fractions are rounded, not truncated: 112.5 wide, 31.5 high.
-                      ButtonLayoutCase{375.0f, 175.0f, 2, {Bounds(69, 126, 113, 32), Bounds(193, 126, 113, 32)}}));
+    ::testing::Values(
+        ButtonLayoutCase{400.0f, 200.0f, 2, {Bounds(74, 144, 120, 36), Bounds(206, 144, 120, 36)}},
+        ButtonLayoutCase{400.0f, 200.0f, 1, {Bounds(132, 144, 136, 36)}},
+        ButtonLayoutCase{400.0f, 200.0f, 0, {}},
+        // Only the first two are placed; AlertWindow keeps where it put the rest.
+        ButtonLayoutCase{400.0f, 200.0f, 3, {Bounds(74, 144, 120, 36), Bounds(206, 144, 120, 36)}},
+        // Fractions are rounded, not truncated: 112.5 wide, 31.5 high.
+        ButtonLayoutCase{375.0f, 175.0f, 2, {Bounds(69, 126, 113, 32), Bounds(193, 126, 113, 32)}}));
 
 TEST(DialogLookAndFeel, ButtonFontGrowsWithTheButtonUpToSixteen)
 {
@@ -58,7 +59,8 @@ protected:
 
     void makeWindow(const juce::StringArray& buttonNames)
     {
-        window = std::make_unique<juce::AlertWindow>("Title", "Message", juce::MessageBoxIconType::WarningIcon);
+        window =
+            std::make_unique<juce::AlertWindow>("Title", "Message", juce::MessageBoxIconType::WarningIcon);
         window->setLookAndFeel(&lookAndFeel);
         for (int i = 0; i < buttonNames.size(); ++i)
             window->addButton(buttonNames[i], i);

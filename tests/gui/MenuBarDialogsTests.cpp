@@ -47,7 +47,6 @@ const juce::String arrow = juce::String::fromUTF8("  \xe2\x96\xbe");
 constexpr float savedRate = 1.0f;
 constexpr float otherRate = 3.0f;
 
-
 juce::AlertWindow* currentDialog()
 {
     return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
@@ -73,7 +72,8 @@ void press(juce::AlertWindow* dialog, const juce::String& buttonText)
     dialog->triggerButtonClick(buttonText);
     for (int attempt = 0; attempt < 25 && watched != nullptr && watched->isCurrentlyModal(); ++attempt)
         pumpMessages(20);
-    ASSERT_TRUE(watched == nullptr || !watched->isCurrentlyModal()) << buttonText << " did not close the dialog";
+    ASSERT_TRUE(watched == nullptr || !watched->isCurrentlyModal())
+        << buttonText << " did not close the dialog";
     pumpMessages(30);
 }
 
@@ -214,7 +214,8 @@ TEST_F(MenuBarDialogsTest, SavingOverTheCurrentPresetAsksFirstThenOverwrites)
     ASSERT_NE(overwrite, nullptr);
     EXPECT_EQ(overwrite->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ(overwrite->getDescription(),
-              describe("Overwrite Preset?", "A preset named \"Alpha\" already exists.\nDo you want to overwrite it?"));
+              describe("Overwrite Preset?",
+                       "A preset named \"Alpha\" already exists.\nDo you want to overwrite it?"));
     EXPECT_FLOAT_EQ(storedRate("Alpha"), savedRate); // nothing written before the answer
     press(overwrite, "Overwrite");
 
@@ -299,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DefaultNameCase{{}, "Presets", false, "MyPreset"},
                       DefaultNameCase{{"MyPreset", "mypreset1"}, "Presets", false, "MyPreset2"},
                       DefaultNameCase{{"MYPRESET", "MyPreset2"}, "Presets", false, "MyPreset1"},
-                      DefaultNameCase{{"Dream Wash"}, "Dream Wash", false, "MyPreset"}, // factory: not proposed
+                      DefaultNameCase{
+                          {"Dream Wash"}, "Dream Wash", false, "MyPreset"}, // factory: not proposed
                       DefaultNameCase{{"Alpha"}, "  Alpha ", true, "Alpha"}));
 
 TEST_F(MenuBarDialogsTest, UniqueNameIgnoresTheGivenNameAndFallsBackToTheDefaultBase)
@@ -429,7 +431,8 @@ TEST_F(MenuBarDialogsTest, DeletingTheCurrentPresetReportsItAndClearsTheLabel)
     auto* dialog = waitForDialog("Delete Preset?");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getAlertType(), juce::MessageBoxIconType::WarningIcon);
-    EXPECT_EQ(dialog->getDescription(), describe("Delete Preset?", "Are you sure you want to delete \"Alpha\"?"));
+    EXPECT_EQ(dialog->getDescription(),
+              describe("Delete Preset?", "Are you sure you want to delete \"Alpha\"?"));
     press(dialog, "Delete");
 
     expectSuccess("Preset \"Alpha\" has been deleted.");
@@ -477,13 +480,12 @@ TEST_P(OrphanedDialogTest, ConfirmingAfterTheMenuBarIsGoneDoesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, OrphanedDialogTest,
-    ::testing::Values(OrphanCase{"Save", [](MenuBar& m) { m.showSaveDialog(); }, "Save Preset", "Save"},
-                      OrphanCase{"Overwrite", [](MenuBar& m) { m.trySavePreset("Alpha"); }, "Overwrite Preset?",
-                                 "Overwrite"},
-                      OrphanCase{"Rename", [](MenuBar& m) { m.showRenameDialog("Alpha"); }, "Rename Preset",
-                                 "Rename"},
-                      OrphanCase{"Delete", [](MenuBar& m) { m.showDeleteDialog("Alpha"); }, "Delete Preset?",
-                                 "Delete"}),
+    ::testing::Values(
+        OrphanCase{"Save", [](MenuBar& m) { m.showSaveDialog(); }, "Save Preset", "Save"},
+        OrphanCase{"Overwrite", [](MenuBar& m) { m.trySavePreset("Alpha"); }, "Overwrite Preset?",
+                   "Overwrite"},
+        OrphanCase{"Rename", [](MenuBar& m) { m.showRenameDialog("Alpha"); }, "Rename Preset", "Rename"},
+        OrphanCase{"Delete", [](MenuBar& m) { m.showDeleteDialog("Alpha"); }, "Delete Preset?", "Delete"}),
     [](const ::testing::TestParamInfo<OrphanCase>& info) { return std::string(info.param.name); });
 
 //== Messages and placement ==========================================================================

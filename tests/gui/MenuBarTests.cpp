@@ -23,7 +23,6 @@ void pumpMessages(int milliseconds)
 }
 const juce::String arrow = juce::String::fromUTF8("  \xe2\x96\xbe");
 
-
 juce::AlertWindow* currentDialog()
 {
     return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
@@ -109,15 +108,14 @@ TEST_P(MenuBarLabelTest, ShowsTheCurrentPresetWithItsMarkAndTheArrow)
     EXPECT_EQ(menuBar.getPresetButtonText(), juce::String(GetParam().expected) + arrow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, MenuBarLabelTest,
-                         ::testing::Values(LabelCase{"MyPreset", false, "MyPreset"},
-                                           LabelCase{"MyPreset", true, "MyPreset *"},
-                                           LabelCase{"", false, "Presets"}, LabelCase{"", true, "Presets *"},
-                                           LabelCase{"Preset", false, "Presets"},
-                                           LabelCase{"Preset", true, "Preset *"}, // only the bare word is replaced
-                                           LabelCase{"preset", false, "preset"},
-                                           LabelCase{"  MyPreset \t", false, "MyPreset"},
-                                           LabelCase{"   ", false, "Presets"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, MenuBarLabelTest,
+    ::testing::Values(LabelCase{"MyPreset", false, "MyPreset"}, LabelCase{"MyPreset", true, "MyPreset *"},
+                      LabelCase{"", false, "Presets"}, LabelCase{"", true, "Presets *"},
+                      LabelCase{"Preset", false, "Presets"},
+                      LabelCase{"Preset", true, "Preset *"}, // only the bare word is replaced
+                      LabelCase{"preset", false, "preset"}, LabelCase{"  MyPreset \t", false, "MyPreset"},
+                      LabelCase{"   ", false, "Presets"}));
 
 TEST(MenuBarWithoutProcessor, ShowsPresetsAndIgnoresPresetActions)
 {
@@ -395,10 +393,11 @@ TEST_P(MenuBarLayoutTest, PlacesTheButtonsInProportionToTheBar)
     EXPECT_FLOAT_EQ(settings->getIconHeight(), c.iconSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(BarSizes, MenuBarLayoutTest,
-                         ::testing::Values(LayoutCase{1000, 60, {308, 7, 240, 40}, {558, 7, 108, 40}, {900, 6, 48, 48}, 24.0f},
-                                           LayoutCase{1000, 30, {308, 6, 240, 18}, {558, 6, 54, 18}, {900, 3, 24, 24}, 12.0f},
-                                           LayoutCase{400, 36, {123, 6, 96, 20}, {223, 6, 65, 20}, {360, 3, 28, 28}, 14.4f}));
+INSTANTIATE_TEST_SUITE_P(
+    BarSizes, MenuBarLayoutTest,
+    ::testing::Values(LayoutCase{1000, 60, {308, 7, 240, 40}, {558, 7, 108, 40}, {900, 6, 48, 48}, 24.0f},
+                      LayoutCase{1000, 30, {308, 6, 240, 18}, {558, 6, 54, 18}, {900, 3, 24, 24}, 12.0f},
+                      LayoutCase{400, 36, {123, 6, 96, 20}, {223, 6, 65, 20}, {360, 3, 28, 28}, 14.4f}));
 
 TEST_F(MenuBarTest, AllThreeButtonsAreVisibleAndTheGearOpensItsMenu)
 {
@@ -442,8 +441,8 @@ TEST(MenuBarLookAndFeel, MenuSizesFollowTheBarHeight)
 
 TEST(SettingsIcon, ParsesToADrawableInsideItsViewBox)
 {
-    const auto icon =
-        juce::Drawable::createFromImageData(BinaryData::SettingsIcon_svg, (size_t)BinaryData::SettingsIcon_svgSize);
+    const auto icon = juce::Drawable::createFromImageData(BinaryData::SettingsIcon_svg,
+                                                          (size_t)BinaryData::SettingsIcon_svgSize);
     ASSERT_NE(icon, nullptr);
     const auto bounds = icon->getDrawableBounds();
     EXPECT_FALSE(bounds.isEmpty());
@@ -456,8 +455,8 @@ TEST(SettingsIcon, ParsesToADrawableInsideItsViewBox)
 TEST(SettingsIcon, IconOnlyButtonDrawsTheGearCentredWithItsHole)
 {
     IconButton button("Settings");
-    button.setIcon(
-        juce::Drawable::createFromImageData(BinaryData::SettingsIcon_svg, (size_t)BinaryData::SettingsIcon_svgSize));
+    button.setIcon(juce::Drawable::createFromImageData(BinaryData::SettingsIcon_svg,
+                                                       (size_t)BinaryData::SettingsIcon_svgSize));
     button.setBounds(0, 0, 48, 48);
     button.setFixedIconSize(24.0f, 24.0f);
 
@@ -470,41 +469,8 @@ TEST(SettingsIcon, IconOnlyButtonDrawsTheGearCentredWithItsHole)
     EXPECT_EQ(image.getPixelAt(24, 24).getAlpha(), 0) << "hole";
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{24, 18}, {24, 30}, {18, 24}, {30, 24}})
         EXPECT_EQ(image.getPixelAt(x, y), gear) << x << "," << y;
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{24, 10}, {24, 38}, {10, 24}, {38, 24}, {2, 2}})
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{24, 10}, {24, 38}, {10, 24}, {38, 24}, {2, 2}})
         EXPECT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
 }
 } // namespace
-TEST(TmpRender, DISABLED_Bar)
-{
-    TempAppData appData;
-    SorviaAudioProcessor processor;
-    MenuBar bar;
-    bar.setSize(1000, 60);
-    bar.setProcessor(&processor);
-    processor.setCurrentPreset("Dream Wash", false, true);
-    bar.updatePresetLabel();
-    auto image = bar.createComponentSnapshot(bar.getLocalBounds());
-    juce::File out("/tmp/cog/bar.png");
-    out.deleteFile();
-    juce::FileOutputStream stream(out);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-
-    DialogLookAndFeel lf;
-    juce::AlertWindow w("Overwrite Preset?", "A preset named \"Alpha\" already exists.\nDo you want to overwrite it?", juce::MessageBoxIconType::WarningIcon);
-    w.setLookAndFeel(&lf);
-    w.addTextEditor("presetName", "MyPreset", "Preset Name:");
-    w.addButton("Overwrite", 1);
-    w.addButton("Cancel", 0);
-    w.setSize(w.getWidth(), juce::jmax(175, w.getHeight()));
-    juce::Image img(juce::Image::ARGB, w.getWidth(), w.getHeight(), true);
-    {
-        juce::Graphics g(img);
-        w.paintEntireComponent(g, true);
-        w.paintEntireComponent(g, true);
-    }
-    w.setLookAndFeel(nullptr);
-    juce::File out2("/tmp/cog/dialog.png");
-    out2.deleteFile();
-    juce::FileOutputStream stream2(out2);
-    juce::PNGImageFormat().writeImageToStream(img, stream2);
-}

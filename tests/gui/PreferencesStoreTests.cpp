@@ -40,7 +40,8 @@ struct StoredFileCase
     const char* expected;
 };
 
-class PreferencesFileContentTest : public PreferencesStoreTest, public ::testing::WithParamInterface<StoredFileCase>
+class PreferencesFileContentTest : public PreferencesStoreTest,
+                                   public ::testing::WithParamInterface<StoredFileCase>
 {
 };
 
@@ -114,7 +115,8 @@ TEST_F(PreferencesStoreTest, ADirectoryInThePlaceOfTheFileReadsAsAutoAndIsNeverR
 
 TEST_F(PreferencesStoreTest, WithoutAnApplicationDataFolderNothingIsReadOrWritten)
 {
-    const auto workingDirectoryFile = juce::File::getCurrentWorkingDirectory().getChildFile("preferences.xml");
+    const auto workingDirectoryFile =
+        juce::File::getCurrentWorkingDirectory().getChildFile("preferences.xml");
     const auto existedBefore = workingDirectoryFile.exists();
 
     PreferencesStore homeless({}, juce::File());
