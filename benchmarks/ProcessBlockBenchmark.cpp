@@ -1,5 +1,6 @@
 // processBlock cost per stereo frame, side by side with JUCE's own chorus in the same run.
 // Run: build/benchmarks/SorviaBenchmarks  (the ratio is printed as the "vsJuceChorus" counter)
+#include "gui/SorviaGUI.h"
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -55,8 +56,36 @@ void sorvia(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * blockSize);
 }
+// One full repaint of the main panel (with its knobs and buttons) as the editor shows it at
+// 1200 x 800, background cached. The 33 ms poll itself repaints only the display area.
+void panelPaint(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SorviaAudioProcessor processor;
+    processor.prepareToPlay(sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 64; ++i) // a live spectrum for the display
+    {
+        fillSignal(buffer);
+        processor.processBlock(buffer, midi);
+    }
+    SorviaGUI panel(processor);
+    panel.setSize(1200, 728);
+    juce::Image frame(juce::Image::ARGB, 1200, 728, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(frame);
+        panel.paintEntireComponent(g, false); // builds the cached background
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g(frame);
+        panel.paintEntireComponent(g, false);
+    }
+}
 } // namespace
 
+BENCHMARK(panelPaint)->Name("SorviaGUI paint 1200x728")->Unit(benchmark::kMillisecond);
 BENCHMARK(juceChorus)->Name("juce::dsp::Chorus");
 BENCHMARK(sorvia)->Name("Sorvia")->ArgNames({"mode", "voice"})->Args({1, 30})->Args({1, 0})->Args({0, 30})->Args({0, 0});
 
@@ -72,7 +101,7 @@ public:
             if (run.benchmark_name().rfind("juce::dsp::Chorus", 0) == 0)
                 juceChorusNsPerFrame = nsPerFrame;
             run.counters["nsPerFrame"] = nsPerFrame;
-            if (juceChorusNsPerFrame > 0.0)
+            if (juceChorusNsPerFrame > 0.0 && run.benchmark_name().rfind("Sorvia/", 0) == 0)
                 run.counters["vsJuceChorus"] = nsPerFrame / juceChorusNsPerFrame;
             ConsoleReporter::ReportRuns({run});
         }

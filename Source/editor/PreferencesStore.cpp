@@ -36,7 +36,8 @@ juce::String PreferencesStore::getGraphicsMode(const juce::String& defaultMode) 
 
     juce::XmlDocument document(file);
     const auto root = document.getDocumentElement();
-    if (root == nullptr || !root->hasTagName(rootTag))
+    // The tag's letter case is forgiven (hasTagName would also complain about it in the log).
+    if (root == nullptr || !root->getTagName().equalsIgnoreCase(rootTag))
         return sanitiseGraphicsMode(defaultMode);
 
     return sanitiseGraphicsMode(root->getStringAttribute(graphicsModeAttribute, defaultMode));

@@ -49,8 +49,13 @@ public:
     //== Menus =====================================================================================
     void showPresetMenu();
     void showSettingsMenu();
+
+    // The menus as shown, built from the current state.
     juce::PopupMenu createPresetMenu();
     juce::PopupMenu createSettingsMenu();
+
+    // What choosing an item does; ids that match nothing (0 for a dismissed menu, an index that
+    // no longer exists) do nothing.
     void handlePresetMenuResult(int itemId);
     void handleSettingsMenuResult(int itemId);
 
@@ -60,6 +65,8 @@ public:
     void showDeleteDialog(const juce::String& listedName);
     void showMessage(const juce::String& title, const juce::String& message);
 
+    // Saves at once, or asks first when the name, or the file it would be written to, belongs
+    // to a listed preset. Returns whether it saved now.
     bool trySavePreset(const juce::String& name);
     void tryRenamePreset(const juce::String& oldName, const juce::String& newName);
     juce::String makeDefaultPresetName() const;

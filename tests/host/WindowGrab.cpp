@@ -1,0 +1,62 @@
+#include "WindowGrab.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace
+{
+struct DisplayCloser
+{
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+struct ImageDestroyer
+{
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+juce::PixelARGB readPixel(XImage& image, int x, int y)
+{
+    // Red, green and blue masks come from the server's visual; 24-bit screens use 8 bits each.
+    const auto pixel = XGetPixel(&image, x, y);
+    const auto channel = [pixel](unsigned long mask)
+    {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0)
+        {
+            mask >>= 1;
+            ++shift;
+        }
+        return static_cast<juce::uint8>((pixel >> shift) & 0xff);
+    };
+    return {0xff, channel(image.red_mask), channel(image.green_mask), channel(image.blue_mask)};
+}
+} // namespace
+
+namespace WindowGrab
+{
+juce::Image grab(void* nativeWindowHandle, juce::Rectangle<int> area)
+{
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (display == nullptr || nativeWindowHandle == nullptr || area.isEmpty())
+        return {};
+
+    const auto window = static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(nativeWindowHandle));
+    XSync(display.get(), False);
+    std::unique_ptr<XImage, ImageDestroyer> pixels(XGetImage(display.get(), window, area.getX(), area.getY(),
+                                                             static_cast<unsigned int>(area.getWidth()),
+                                                             static_cast<unsigned int>(area.getHeight()),
+                                                             AllPlanes, ZPixmap));
+    if (pixels == nullptr)
+        return {};
+
+    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    juce::Image::BitmapData out(image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            out.setPixelColour(x, y, juce::Colour(readPixel(*pixels, x, y)));
+    return image;
+}
+} // namespace WindowGrab
