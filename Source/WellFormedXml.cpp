@@ -12,7 +12,8 @@ bool endsByClosingRoot(const juce::String& text, const juce::XmlElement& root)
     if (tail.endsWith("/>") && root.getNumChildElements() == 0 && root.getAllSubText().isEmpty())
         return true;
     const auto lastClose = tail.lastIndexOf("</");
-    return lastClose >= 0 && tail.substring(lastClose + 2).dropLastCharacters(1).trim() == root.getTagName() &&
+    return lastClose >= 0 &&
+           tail.substring(lastClose + 2).dropLastCharacters(1).trim() == root.getTagName() &&
            tail.endsWithChar('>');
 }
 
@@ -36,7 +37,8 @@ std::unique_ptr<juce::XmlElement> parse(const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= stateHeaderSize || juce::ByteOrder::littleEndianInt(data) != stateMagic)
+    if (data == nullptr || sizeInBytes <= stateHeaderSize ||
+        juce::ByteOrder::littleEndianInt(data) != stateMagic)
         return nullptr;
 
     const auto storedLength = (int)juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));

@@ -87,7 +87,13 @@ void panelPaint(benchmark::State& state)
 
 BENCHMARK(panelPaint)->Name("SorviaGUI paint 1200x728")->Unit(benchmark::kMillisecond);
 BENCHMARK(juceChorus)->Name("juce::dsp::Chorus");
-BENCHMARK(sorvia)->Name("Sorvia")->ArgNames({"mode", "voice"})->Args({1, 30})->Args({1, 0})->Args({0, 30})->Args({0, 0});
+BENCHMARK(sorvia)
+    ->Name("Sorvia")
+    ->ArgNames({"mode", "voice"})
+    ->Args({1, 30})
+    ->Args({1, 0})
+    ->Args({0, 30})
+    ->Args({0, 0});
 
 // Prints each run's cost per frame and its ratio to JUCE's chorus.
 class RatioReporter : public benchmark::ConsoleReporter

@@ -12,7 +12,7 @@ constexpr float prepareCutoffHz = 8000.0f;
 constexpr float toneMinCutoffHz = 900.0f;
 constexpr float toneCutoffSpanHz = 13100.0f; // tone 0..100 % -> 900..14000 Hz
 constexpr float toneFloorHz = 300.0f;
-constexpr double toneCeilingRatio = 0.45;   // of the sample rate
+constexpr double toneCeilingRatio = 0.45; // of the sample rate
 constexpr float toneChangeThreshold = 0.001f;
 
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
@@ -71,7 +71,8 @@ void ChorusVoices::resetVoices()
 float ChorusVoices::toneCutoff(float tone, int mode, double sampleRate)
 {
     const int m = juce::jlimit(0, 1, mode);
-    const float cutoff = (tone * toneCutoffSpanHz / 100.0f + toneMinCutoffHz) * Voicing::forMode(m).toneFactor;
+    const float cutoff =
+        (tone * toneCutoffSpanHz / 100.0f + toneMinCutoffHz) * Voicing::forMode(m).toneFactor;
     if (cutoff < toneFloorHz)
         return toneFloorHz;
     return std::min(cutoff, (float)(sampleRate * toneCeilingRatio));
@@ -106,8 +107,6 @@ ChorusVoices::Modulation ChorusVoices::makeModulation(const Voicing& voicing, fl
     m.sampleRate = sampleRate;
     return m;
 }
-
-
 
 bool ChorusVoices::delayLinesAreSilent() const noexcept
 {

@@ -46,13 +46,14 @@ public:
         const float sAR = std::sin(lfoPhaseA + m.rightAOffset);
         const float sBL = std::sin(lfoPhaseB + leftBOffset);
         const float sBR = std::sin(lfoPhaseB + m.rightBOffset);
-        return {tapDelay(sAL, m.sweepA, m.baseA, m.sampleRate), tapDelay(sAR, m.sweepA, m.baseA, m.sampleRate),
-                tapDelay(sBL, m.sweepB, m.baseB, m.sampleRate), tapDelay(sBR, m.sweepB, m.baseB, m.sampleRate)};
+        return {
+            tapDelay(sAL, m.sweepA, m.baseA, m.sampleRate), tapDelay(sAR, m.sweepA, m.baseA, m.sampleRate),
+            tapDelay(sBL, m.sweepB, m.baseB, m.sampleRate), tapDelay(sBR, m.sweepB, m.baseB, m.sampleRate)};
     }
 
     // One channel (0 left, 1 right), one sample. mix and voiceBlend are in 0..1.
-    inline float processVoice(float input, int channel, float delayA, float delayB, float mix, float voiceBlend,
-                              float wetTrim, bool isModern) noexcept;
+    inline float processVoice(float input, int channel, float delayA, float delayB, float mix,
+                              float voiceBlend, float wetTrim, bool isModern) noexcept;
 
     // After both channels of a sample.
     void advance(float incrementA, float incrementB) noexcept
@@ -120,8 +121,8 @@ inline float ChorusVoices::readDelay(const std::vector<float>& line, float delay
     return (b - a) * frac + a;
 }
 
-inline float ChorusVoices::processVoice(float input, int channel, float delayA, float delayB, float mix, float voiceBlend,
-                                 float wetTrim, bool isModern) noexcept
+inline float ChorusVoices::processVoice(float input, int channel, float delayA, float delayB, float mix,
+                                        float voiceBlend, float wetTrim, bool isModern) noexcept
 {
     auto& line = channel == 0 ? delayLineLeft : delayLineRight;
     const int length = (int)line.size();

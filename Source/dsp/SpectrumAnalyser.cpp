@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr int usableBins = 1023;     // band edges are spread over bins 0..1023
+constexpr int usableBins = 1023;         // band edges are spread over bins 0..1023
 constexpr float bandSpacingPower = 5.0f; // crowds the low bands together
 constexpr float magnitudeOffset = 0.00001f;
 constexpr float floorDb = -100.0f;
@@ -21,7 +21,8 @@ SpectrumAnalyser::SpectrumAnalyser()
 SpectrumAnalyser::BinRange SpectrumAnalyser::binRangeOfBand(int band) noexcept
 {
     const float lowEdge = std::pow((float)band / (float)numBands, bandSpacingPower) * (float)usableBins;
-    const float highEdge = std::pow((float)(band + 1) / (float)numBands, bandSpacingPower) * (float)usableBins;
+    const float highEdge =
+        std::pow((float)(band + 1) / (float)numBands, bandSpacingPower) * (float)usableBins;
     const int lo = juce::jlimit(0, usableBins, (int)std::floor(lowEdge));
     const int hiRaw = (int)std::ceil(highEdge);
     const int hi = hiRaw < lo + 1 ? lo + 1 : std::min(hiRaw, usableBins + 1);

@@ -38,8 +38,8 @@ private:
     void analyseFrame() noexcept;
 
     juce::dsp::FFT fft{fftOrder};
-    juce::dsp::WindowingFunction<float> analyserWindow{(size_t)fftSize, juce::dsp::WindowingFunction<float>::hann,
-                                                       true};
+    juce::dsp::WindowingFunction<float> analyserWindow{(size_t)fftSize,
+                                                       juce::dsp::WindowingFunction<float>::hann, true};
     std::array<float, 2 * fftSize> fftData{};
     std::array<float, fftSize> analyserFifo{};
     int analyserFifoIndex = 0;

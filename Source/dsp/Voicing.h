@@ -6,16 +6,16 @@
 // Times are in milliseconds.
 struct Voicing
 {
-    float baseA;         // voice A base delay
-    float sweepAAtZero;  // voice A sweep at depth 0 ...
+    float baseA;          // voice A base delay
+    float sweepAAtZero;   // voice A sweep at depth 0 ...
     float sweepAPerDepth; // ... plus this times depth (0..1)
     float sweepBAtZero;
     float sweepBPerDepth;
-    float lfoBRatio;     // LFO B frequency / rate
-    float wetTrim;       // share of the wet path in the voice output
-    float toneFactor;    // applied to the tone cutoff
-    float widthAtFull;   // width scale at width 100 %
-    bool saturates;      // tanh on the wet signal
+    float lfoBRatio;   // LFO B frequency / rate
+    float wetTrim;     // share of the wet path in the voice output
+    float toneFactor;  // applied to the tone cutoff
+    float widthAtFull; // width scale at width 100 %
+    bool saturates;    // tanh on the wet signal
 
     static const Voicing& forMode(int mode);
 };

@@ -28,7 +28,8 @@ juce::String PresetStore::sanitisePresetName(const juce::String& name)
 juce::File PresetStore::getPresetFile(const juce::String& name) const
 {
     const auto folder = getPresetsFolder();
-    return folder == juce::File() ? juce::File() : folder.getChildFile(sanitisePresetName(name) + fileExtension);
+    return folder == juce::File() ? juce::File()
+                                  : folder.getChildFile(sanitisePresetName(name) + fileExtension);
 }
 
 void PresetStore::createFolders() const

@@ -11,8 +11,7 @@
 
 // The one processor of the plug-in: parameters, the chorus engine with its power/voicing
 // transitions, the output analyser, the user-preset store and the current-preset bookkeeping.
-class SorviaAudioProcessor : public juce::AudioProcessor,
-                             public juce::AudioProcessorValueTreeState::Listener
+class SorviaAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     SorviaAudioProcessor();

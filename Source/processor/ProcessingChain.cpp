@@ -26,8 +26,8 @@ void SorviaAudioProcessor::requestEngineTransition(int power, bool voiceReset, i
 
 SorviaAudioProcessor::EngineSnapshot SorviaAudioProcessor::getEngineSnapshot() const
 {
-    return {fadeGain.getCurrentValue(), transitionState,      activeMode.load(std::memory_order_relaxed),
-            voices.getLfoPhaseA(),      voices.getLfoPhaseB(), voices.getDelayLineLength(),
+    return {fadeGain.getCurrentValue(),  transitionState,       activeMode.load(std::memory_order_relaxed),
+            voices.getLfoPhaseA(),       voices.getLfoPhaseB(), voices.getDelayLineLength(),
             voices.delayLinesAreSilent()};
 }
 
@@ -99,7 +99,8 @@ void SorviaAudioProcessor::takeUpEngineRequest()
     {
         carryOutPendingRequest();
         sanitiseModeParameter();
-        voices.updateToneFilter(readRaw(raw.tone), activeMode.load(std::memory_order_relaxed), currentSampleRate);
+        voices.updateToneFilter(readRaw(raw.tone), activeMode.load(std::memory_order_relaxed),
+                                currentSampleRate);
         startFadeIn();
     }
     else
@@ -186,10 +187,10 @@ void SorviaAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
         const float xR = right != nullptr ? right[i] : xL;
 
         const auto delays = voices.computeDelayTimes(modulation);
-        const float yL =
-            voices.processVoice(xL, 0, delays.aLeft, delays.bLeft, mix, voiceBlend, voicing.wetTrim, isModern);
-        const float yR =
-            voices.processVoice(xR, 1, delays.aRight, delays.bRight, mix, voiceBlend, voicing.wetTrim, isModern);
+        const float yL = voices.processVoice(xL, 0, delays.aLeft, delays.bLeft, mix, voiceBlend,
+                                             voicing.wetTrim, isModern);
+        const float yR = voices.processVoice(xR, 1, delays.aRight, delays.bRight, mix, voiceBlend,
+                                             voicing.wetTrim, isModern);
 
         const float mid = (yR + yL) * 0.5f;
         const float side = (yL - yR) * 0.5f;

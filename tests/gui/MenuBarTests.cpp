@@ -276,7 +276,7 @@ TEST_F(MenuBarTest, AnIdWhoseIndexNoLongerExistsDoesNothing)
     }
 }
 
-TEST_F(MenuBarTest, MenuResultArrivingAfterTheMenuBarIsGoneIsIgnored)
+TEST_F(MenuBarTest, ClosingTheMenuBarWithItsMenuOpenIsHarmless)
 {
     auto owned = std::make_unique<MenuBar>();
     owned->setProcessor(&processor);

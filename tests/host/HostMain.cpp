@@ -1,4 +1,5 @@
 #include "HostEnvironment.h"
+#include "WindowGrab.h"
 #include "support/TempAppData.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     TempAppData appData;
     HostEnvironment::setUp(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]), appData);
 
+    WindowGrab::prepareBareServer();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

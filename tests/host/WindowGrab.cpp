@@ -37,6 +37,18 @@ juce::PixelARGB readPixel(XImage& image, int x, int y)
 
 namespace WindowGrab
 {
+void prepareBareServer()
+{
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (display == nullptr)
+        return;
+
+    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                             "WM_CHANGE_STATE", "WM_STATE"})
+        XInternAtom(display.get(), name, False);
+    XSync(display.get(), False);
+}
+
 juce::Image grab(void* nativeWindowHandle, juce::Rectangle<int> area)
 {
     std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));

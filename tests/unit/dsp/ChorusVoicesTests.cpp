@@ -47,7 +47,8 @@ protected:
     void SetUp() override { prepareWithHistory(voices); }
 
     // The output for one sample with the given taps, from identical history each time.
-    static float outputWith(float delayA, float delayB, float voiceBlend, float mix = 1.0f, float input = 0.5f)
+    static float outputWith(float delayA, float delayB, float voiceBlend, float mix = 1.0f,
+                            float input = 0.5f)
     {
         ChorusVoices fresh;
         prepareWithHistory(fresh);

@@ -57,7 +57,6 @@ TEST(SpectrumAnalyser, EachFrameMovesABandEighteenPercentOfTheWay)
     push(analyser, 2, 2048, 0.0f);
     for (int k = 0; k < SpectrumAnalyser::numBands; ++k)
         EXPECT_NEAR(band(analyser, k), first[k] * 0.82f, 1e-6f) << k;
-
 }
 
 TEST(SpectrumAnalyser, MonoIsAnalysedFromChannelZeroAndStereoFromTheAverage)

@@ -6,12 +6,19 @@
 TEST(PresetStore, SanitisingTrimsThenKeepsOnlyAllowedCharacters)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"My Preset", "My Preset"},   {"  My Preset  ", "My Preset"},    {"My/Preset?", "MyPreset"},
-        {"\xc3\x9cmlaut", "mlaut"},   {"\xc3\xa9 Chorus", " Chorus"},    {"???", "Preset"},
-        {"", "Preset"},               {"a_b-c 9", "a_b-c 9"},            {"../../etc/passwd", "etcpasswd"},
+        {"My Preset", "My Preset"},
+        {"  My Preset  ", "My Preset"},
+        {"My/Preset?", "MyPreset"},
+        {"\xc3\x9cmlaut", "mlaut"},
+        {"\xc3\xa9 Chorus", " Chorus"},
+        {"???", "Preset"},
+        {"", "Preset"},
+        {"a_b-c 9", "a_b-c 9"},
+        {"../../etc/passwd", "etcpasswd"},
     };
     for (const auto& [name, expected] : cases)
-        EXPECT_EQ(PresetStore::sanitisePresetName(juce::CharPointer_UTF8(name)), juce::String(expected)) << name;
+        EXPECT_EQ(PresetStore::sanitisePresetName(juce::CharPointer_UTF8(name)), juce::String(expected))
+            << name;
 }
 
 class PresetStoreFiles : public ::testing::Test

@@ -12,9 +12,9 @@ struct ParameterCase
 };
 
 const ParameterCase parameterCases[] = {
-    {"power", "Power", 0.0f, 1.0f, 1.0f, 1.0f},      {"mode", "Mode", 0.0f, 1.0f, 1.0f, 1.0f},
-    {"rate", "Rate", 0.05f, 8.0f, 0.001f, 0.85f},    {"depth", "Depth", 0.0f, 100.0f, 0.01f, 45.0f},
-    {"mix", "Mix", 0.0f, 100.0f, 0.01f, 35.0f},      {"tone", "Tone", 0.0f, 100.0f, 0.01f, 60.0f},
+    {"power", "Power", 0.0f, 1.0f, 1.0f, 1.0f},     {"mode", "Mode", 0.0f, 1.0f, 1.0f, 1.0f},
+    {"rate", "Rate", 0.05f, 8.0f, 0.001f, 0.85f},   {"depth", "Depth", 0.0f, 100.0f, 0.01f, 45.0f},
+    {"mix", "Mix", 0.0f, 100.0f, 0.01f, 35.0f},     {"tone", "Tone", 0.0f, 100.0f, 0.01f, 60.0f},
     {"width", "Width", 0.0f, 100.0f, 0.01f, 70.0f}, {"voice", "Voice", 0.0f, 100.0f, 0.01f, 30.0f},
 };
 } // namespace
@@ -40,7 +40,8 @@ TEST(ParameterLayout, EightParametersInOrderWithRangesAndDefaults)
         EXPECT_FLOAT_EQ(range.start, expected.min);
         EXPECT_FLOAT_EQ(range.end, expected.max);
         EXPECT_FLOAT_EQ(range.interval, expected.interval);
-        EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue(expected.id)->load(), expected.defaultValue);
+        EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue(expected.id)->load(),
+                        expected.defaultValue);
     }
 }
 

@@ -32,8 +32,8 @@ TEST(PluginState, FreshInstanceFramingAndAttributes)
     const auto text = stateText(block);
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_FALSE(text.containsChar('\n'));
-    EXPECT_TRUE(text.contains(
-        "<PARAMETERS uiCurrentPresetName=\"Presets\" uiCurrentPresetIsUser=\"0\" uiCurrentPresetModified=\"0\">"))
+    EXPECT_TRUE(text.contains("<PARAMETERS uiCurrentPresetName=\"Presets\" uiCurrentPresetIsUser=\"0\" "
+                              "uiCurrentPresetModified=\"0\">"))
         << text;
     EXPECT_TRUE(text.contains("<PARAM id=\"rate\" value=\"0.85")) << text;
 }
@@ -69,12 +69,14 @@ TEST(PluginState, RestoreWhileRunningDipsOnceEvenWhenNothingChanged)
 
     int fadeOuts = 0, previous = 0;
     bool resetSeen = false;
-    d.render(8192, 2, 1, [&](int) {
-        const auto s = d.processor.getEngineSnapshot();
-        fadeOuts += s.transitionState == 1 && previous != 1;
-        resetSeen = resetSeen || (s.transitionState == 2 && s.voicesSilent);
-        previous = s.transitionState;
-    });
+    d.render(8192, 2, 1,
+             [&](int)
+             {
+                 const auto s = d.processor.getEngineSnapshot();
+                 fadeOuts += s.transitionState == 1 && previous != 1;
+                 resetSeen = resetSeen || (s.transitionState == 2 && s.voicesSilent);
+                 previous = s.transitionState;
+             });
     EXPECT_EQ(fadeOuts, 1);
     EXPECT_TRUE(resetSeen);
 }
@@ -88,7 +90,8 @@ TEST(PluginState, BadBlocksChangeNothing)
     d.render(4096);
     const auto before = saveState(d.processor);
 
-    auto withLength = [](juce::uint32 length, const char* text) {
+    auto withLength = [](juce::uint32 length, const char* text)
+    {
         juce::MemoryOutputStream out;
         out.write("VC2!", 4);
         out.writeInt((int)length);
@@ -101,8 +104,13 @@ TEST(PluginState, BadBlocksChangeNothing)
     ((char*)otherMagic.getData())[0] = 'X';
 
     const juce::MemoryBlock cases[] = {
-        juce::MemoryBlock("VC2!", 4), juce::MemoryBlock(), otherMagic, truncated,
-        withLength(0, "<PARAMETERS/>"), withLength(11, "not xml at all"), withLength(5, "<a><b"),
+        juce::MemoryBlock("VC2!", 4),
+        juce::MemoryBlock(),
+        otherMagic,
+        truncated,
+        withLength(0, "<PARAMETERS/>"),
+        withLength(11, "not xml at all"),
+        withLength(5, "<a><b"),
     };
     for (const auto& block : cases)
     {

@@ -10,7 +10,10 @@ struct Current
 {
     juce::String name;
     bool isUser, modified;
-    bool operator==(const Current& o) const { return name == o.name && isUser == o.isUser && modified == o.modified; }
+    bool operator==(const Current& o) const
+    {
+        return name == o.name && isUser == o.isUser && modified == o.modified;
+    }
 };
 
 Current current(const SorviaAudioProcessor& p)
@@ -79,11 +82,13 @@ TEST_F(PresetOperations, ApplyingAPresetPostsOneTransitionAndLeavesNoModifiedMar
 
     // One dip: fade out, reset into CLASSIC, fade in, then steady.
     int fadeOuts = 0, previousState = 0;
-    driver.render(8192, 2, 1, [&](int) {
-        const int state = processor.getEngineSnapshot().transitionState;
-        fadeOuts += state == 1 && previousState != 1;
-        previousState = state;
-    });
+    driver.render(8192, 2, 1,
+                  [&](int)
+                  {
+                      const int state = processor.getEngineSnapshot().transitionState;
+                      fadeOuts += state == 1 && previousState != 1;
+                      previousState = state;
+                  });
     EXPECT_EQ(fadeOuts, 1);
     EXPECT_EQ(processor.getEngineSnapshot().activeMode, 0);
 }
@@ -104,12 +109,14 @@ TEST_F(PresetOperations, UserPresetLifecycle)
     EXPECT_TRUE(processor.isCurrentPresetModified());
 
     ASSERT_TRUE(processor.renameUserPreset("Mine", "Yours"));
-    EXPECT_EQ(current(processor), (Current{"Yours", true, false})) << "renaming the current preset clears the mark";
+    EXPECT_EQ(current(processor), (Current{"Yours", true, false}))
+        << "renaming the current preset clears the mark";
 
     ASSERT_TRUE(processor.saveUserPreset("Other"));
     processor.setCurrentPreset("yours", true, true); // letter case is ignored when matching
     ASSERT_TRUE(processor.renameUserPreset("Other", "Third"));
-    EXPECT_EQ(current(processor), (Current{"yours", true, true})) << "another preset's rename changes nothing";
+    EXPECT_EQ(current(processor), (Current{"yours", true, true}))
+        << "another preset's rename changes nothing";
 
     const auto before = values(processor);
     ASSERT_TRUE(processor.deleteUserPreset("Yours"));

@@ -8,10 +8,12 @@ namespace
 std::vector<float> gainTrace(ProcessorDriver& d, int numSamples)
 {
     std::vector<float> gains;
-    d.render(numSamples, 2, 1, [&](int start) {
-        if (start > 0)
-            gains.push_back(d.processor.getEngineSnapshot().gain);
-    });
+    d.render(numSamples, 2, 1,
+             [&](int start)
+             {
+                 if (start > 0)
+                     gains.push_back(d.processor.getEngineSnapshot().gain);
+             });
     gains.push_back(d.processor.getEngineSnapshot().gain);
     return gains;
 }

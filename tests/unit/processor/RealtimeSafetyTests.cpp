@@ -88,7 +88,8 @@ TEST(RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksThroughEveryTransition)
     juce::MidiBuffer midi;
     int blocks = 0;
 
-    auto processSome = [&](int count) {
+    auto processSome = [&](int count)
+    {
         for (int b = 0; b < count; ++b, ++blocks)
         {
             for (int i = 0; i < 256; ++i)
