@@ -3,46 +3,17 @@
 #include "processor/PluginProcessor.h"
 #include "support/TempAppData.h"
 
-#include <dlfcn.h>
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
-// The build allows no modal loops, so tests drain the message queue themselves.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace
 {
 // In a plug-in JUCE leaves X errors to the host. Without a window manager it sets window
 // properties through atoms that do not exist, and Xlib's default handler would end the test
 // run; like a host, the tests ignore X errors. Registered once for the whole binary.
-int ignoreXError(void*, void*)
-{
-    return 0;
-}
 
-struct IgnoreXErrors : ::testing::Environment
-{
-    void SetUp() override
-    {
-        using ErrorHandler = int (*)(void*, void*);
-        using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
-        if (auto* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-            if (auto* setHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler")))
-                setHandler(ignoreXError);
-    }
-};
-
-[[maybe_unused]] const auto* const ignoreXErrors = ::testing::AddGlobalTestEnvironment(new IgnoreXErrors);
-
-void pumpMessages(int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-}
 const juce::String arrow = juce::String::fromUTF8("  \xe2\x96\xbe");
 constexpr float savedRate = 1.0f;
 constexpr float otherRate = 3.0f;

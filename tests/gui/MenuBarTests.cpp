@@ -4,23 +4,13 @@
 #include "processor/PluginProcessor.h"
 #include "support/TempAppData.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
-// The build allows no modal loops, so tests drain the message queue themselves.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
 
 namespace
 {
-void pumpMessages(int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-}
 const juce::String arrow = juce::String::fromUTF8("  \xe2\x96\xbe");
 
 juce::AlertWindow* currentDialog()

@@ -3,27 +3,16 @@
 #include "processor/PluginProcessor.h"
 #include "support/TempAppData.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-namespace juce
-{
-// JUCE's own per-platform message pump; its public wrapper needs modal loops, which are off.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
-// Lets timers and posted messages run for a while, as the host's event loop would.
-void runMessageLoopFor(int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-}
 
 constexpr int panelWidth = 1200;
 constexpr int panelHeight = 728;
@@ -334,7 +323,7 @@ TEST_F(SorviaGUITest, ItsOwnTimerPollsTheProcessor)
 {
     automate(processor, "power", 0.0f);
     automate(processor, "depth", 12.0f);
-    runMessageLoopFor(4 * SorviaGUI::pollIntervalMs);
+    pumpMessages(4 * SorviaGUI::pollIntervalMs);
 
     EXPECT_FALSE(powerButtonOf(panel).lit);
     EXPECT_EQ(readOut(1).getText(), "12 %");
@@ -364,7 +353,7 @@ TEST_F(SorviaGUITest, ClickingAModeButtonSelectsExactlyThatMode)
     auto click = [](juce::Button& button)
     {
         button.triggerClick();
-        runMessageLoopFor(20);
+        pumpMessages(20);
     };
 
     click(classic);
