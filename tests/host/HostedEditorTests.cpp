@@ -22,8 +22,10 @@ constexpr int blockSize = 256;
 
 // Long enough for the plug-in's asynchronous parameter updates and repaints to land.
 constexpr int settleMilliseconds = 100;
-// A visible change of state repaints far more than this share of the window.
-constexpr double changedShare = 0.02;
+// A freshly opened editor fills in labels on its first timer ticks; wait for the slowest of them.
+constexpr int openingMilliseconds = 500;
+// A visible change of state, such as a button lighting up, repaints more than this share of the window.
+constexpr double changedShare = 0.005;
 
 std::unique_ptr<juce::AudioPluginInstance> loadSorvia()
 {
@@ -69,15 +71,44 @@ void pumpMessages(int milliseconds = settleMilliseconds)
             juce::Thread::sleep(1);
 }
 
-int countDifferentPixels(const juce::Image& a, const juce::Image& b)
+// Pixels that differ between two pictures of the same window, outside an area that is left out.
+int countDifferentPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> ignored = {})
 {
     if (a.getBounds() != b.getBounds())
         return a.getWidth() * a.getHeight();
     int different = 0;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            different += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+            if (!ignored.contains(x, y) && a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                ++different;
     return different;
+}
+
+// The smallest rectangle holding the rows in which something moved between the two pictures.
+// Partial repaints can leave an odd anti-aliased pixel different elsewhere; those rows are not motion.
+juce::Rectangle<int> areaThatMoved(const juce::Image& a, const juce::Image& b)
+{
+    constexpr int strayPixelsPerRow = 4;
+    juce::Rectangle<int> area;
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        int first = -1, last = -1, count = 0;
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+            {
+                first = first < 0 ? x : first;
+                last = x;
+                ++count;
+            }
+        }
+        if (count > strayPixelsPerRow)
+        {
+            const juce::Rectangle<int> row(first, y, last - first + 1, 1);
+            area = area.isEmpty() ? row : area.getUnion(row);
+        }
+    }
+    return area;
 }
 
 bool hasMoreThanOneColour(const juce::Image& image)
@@ -102,7 +133,7 @@ protected:
         editor->setTopLeftPosition(0, 0);
         editor->addToDesktop(0);
         editor->setVisible(true);
-        pumpMessages();
+        pumpMessages(openingMilliseconds);
     }
 
     void TearDown() override
@@ -117,7 +148,8 @@ protected:
     {
         pumpMessages();
         auto* peer = editor->getPeer();
-        return peer == nullptr ? juce::Image() : WindowGrab::grab(peer->getNativeHandle(), editor->getLocalBounds());
+        return peer == nullptr ? juce::Image()
+                               : WindowGrab::grab(peer->getNativeHandle(), editor->getLocalBounds());
     }
 
     int enoughChangedPixels() const
@@ -145,30 +177,31 @@ TEST_F(HostedEditor, OpensOnScreenAtThreeToTwo)
     EXPECT_TRUE(hasMoreThanOneColour(shown)) << "the editor drew nothing";
 }
 
-TEST_F(HostedEditor, RedrawsWhenTheHostAutomatesPowerAndMode)
+TEST_F(HostedEditor, RedrawsWhenTheHostAutomatesModeAndPower)
 {
+    // The spectrum display animates on its own while powered: judge only the rest of the window.
     const auto powered = screenshot();
     ASSERT_TRUE(powered.isValid());
-    // Anything that moves on its own must not pass for a reaction to automation.
-    const auto idleChange = countDifferentPixels(powered, screenshot());
-
-    const auto snapA = editor->createComponentSnapshot(editor->getLocalBounds());
-    automate(*plugin, "Power", 0.0f);
-    const auto poweredOff = screenshot();
-    const auto snapB = editor->createComponentSnapshot(editor->getLocalBounds());
-    std::cerr << "TEMP snapshot diff " << countDifferentPixels(snapA, snapB) << " multi " << hasMoreThanOneColour(snapA) << " idle " << idleChange << "\n";
-    EXPECT_GT(countDifferentPixels(powered, poweredOff), idleChange + enoughChangedPixels())
-        << "the panel did not follow power switched off by the host";
+    auto animated = areaThatMoved(powered, screenshot());
+    animated = animated.getUnion(areaThatMoved(powered, screenshot()));
+    ASSERT_LT(animated.getWidth() * animated.getHeight(), editor->getWidth() * editor->getHeight() / 2)
+        << "most of the window changes on its own";
 
     automate(*plugin, "Mode", 0.0f);
     const auto classic = screenshot();
-    EXPECT_GT(countDifferentPixels(poweredOff, classic), idleChange + enoughChangedPixels())
+    EXPECT_GT(countDifferentPixels(powered, classic, animated), enoughChangedPixels())
         << "the panel did not follow the host switching to Classic";
 
+    automate(*plugin, "Power", 0.0f);
+    const auto poweredOff = screenshot();
+    EXPECT_GT(countDifferentPixels(classic, poweredOff, animated), enoughChangedPixels())
+        << "the panel did not follow power switched off by the host";
+
+    automate(*plugin, "Power", 1.0f);
     automate(*plugin, "Mode", 1.0f);
-    const auto modern = screenshot();
-    EXPECT_GT(countDifferentPixels(classic, modern), idleChange + enoughChangedPixels())
-        << "the panel did not follow the host switching back to Modern";
+    // The animation may spill a few pixels past the area seen moving; a state change is far more.
+    EXPECT_LT(countDifferentPixels(powered, screenshot(), animated), enoughChangedPixels())
+        << "the panel did not return to its first look";
 }
 
 // SORVIA_SNAPSHOT=<file.png> keeps a picture of the full-size editor for people to look at.

@@ -39,12 +39,14 @@ namespace WindowGrab
 {
 void prepareBareServer()
 {
-    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    // A bare server resets, forgetting its atoms, when its last client leaves: this connection
+    // stays open until the program ends so the atoms outlive every window.
+    static std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (display == nullptr)
         return;
 
-    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                             "WM_CHANGE_STATE", "WM_STATE"})
+    for (const char* name :
+         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE"})
         XInternAtom(display.get(), name, False);
     XSync(display.get(), False);
 }
@@ -57,10 +59,9 @@ juce::Image grab(void* nativeWindowHandle, juce::Rectangle<int> area)
 
     const auto window = static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(nativeWindowHandle));
     XSync(display.get(), False);
-    std::unique_ptr<XImage, ImageDestroyer> pixels(XGetImage(display.get(), window, area.getX(), area.getY(),
-                                                             static_cast<unsigned int>(area.getWidth()),
-                                                             static_cast<unsigned int>(area.getHeight()),
-                                                             AllPlanes, ZPixmap));
+    std::unique_ptr<XImage, ImageDestroyer> pixels(
+        XGetImage(display.get(), window, area.getX(), area.getY(), static_cast<unsigned int>(area.getWidth()),
+                  static_cast<unsigned int>(area.getHeight()), AllPlanes, ZPixmap));
     if (pixels == nullptr)
         return {};
 
