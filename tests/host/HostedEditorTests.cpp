@@ -27,26 +27,6 @@ constexpr int openingMilliseconds = 500;
 // A visible change of state, such as a button lighting up, repaints more than this share of the window.
 constexpr double changedShare = 0.005;
 
-std::unique_ptr<juce::AudioPluginInstance> loadSorvia()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile(descriptions, HostEnvironment::bundle().getFullPathName());
-    if (descriptions.size() != 1)
-    {
-        ADD_FAILURE() << "expected one plug-in in " << HostEnvironment::bundle().getFullPathName();
-        return {};
-    }
-
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-    juce::String error;
-    auto instance = formats.createPluginInstance(*descriptions[0], sampleRate, blockSize, error);
-    if (instance == nullptr)
-        ADD_FAILURE() << "loading failed: " << error;
-    return instance;
-}
-
 void automate(juce::AudioProcessor& plugin, const juce::String& name, float normalisedValue)
 {
     for (auto* parameter : plugin.getParameters())
@@ -157,7 +137,7 @@ protected:
         return static_cast<int>(changedShare * editor->getWidth() * editor->getHeight());
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin = loadSorvia();
+    std::unique_ptr<juce::AudioPluginInstance> plugin = HostEnvironment::loadSorvia(sampleRate, blockSize);
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 

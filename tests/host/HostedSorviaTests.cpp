@@ -22,33 +22,6 @@ constexpr double fadeInSeconds = 0.012;
 const int fadeOutSamples = static_cast<int>(std::floor(fadeOutSeconds * sampleRate));
 const int fadeInSamples = static_cast<int>(std::floor(fadeInSeconds * sampleRate));
 
-juce::OwnedArray<juce::PluginDescription> describeBundle()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile(descriptions, HostEnvironment::bundle().getFullPathName());
-    return descriptions;
-}
-
-std::unique_ptr<juce::AudioPluginInstance> loadSorvia()
-{
-    const auto descriptions = describeBundle();
-    if (descriptions.size() != 1)
-    {
-        ADD_FAILURE() << "expected one plug-in in " << HostEnvironment::bundle().getFullPathName()
-                      << ", found " << descriptions.size();
-        return {};
-    }
-
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-    juce::String error;
-    auto instance = formats.createPluginInstance(*descriptions[0], sampleRate, blockSize, error);
-    if (instance == nullptr)
-        ADD_FAILURE() << "loading failed: " << error;
-    return instance;
-}
-
 juce::AudioProcessorParameter* findParameter(const juce::AudioProcessor& processor, const juce::String& name)
 {
     for (auto* parameter : processor.getParameters())
@@ -153,13 +126,13 @@ protected:
 
     void play() { plugin->prepareToPlay(sampleRate, blockSize); }
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin = loadSorvia();
+    std::unique_ptr<juce::AudioPluginInstance> plugin = HostEnvironment::loadSorvia(sampleRate, blockSize);
 };
 
 //==================================================================================================
 TEST(SorviaBundle, HoldsOneStereoEffectFromTolvarAudio)
 {
-    const auto descriptions = describeBundle();
+    const auto descriptions = HostEnvironment::describeBundle();
     ASSERT_EQ(descriptions.size(), 1);
     const auto& sorvia = *descriptions[0];
 
@@ -302,7 +275,7 @@ TEST_F(HostedSorvia, PassesAudioUntouchedWhenBypassedOrPoweredOff)
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE(testCase.description);
-        plugin = loadSorvia();
+        plugin = HostEnvironment::loadSorvia(sampleRate, blockSize);
         ASSERT_NE(plugin, nullptr);
         if (testCase.parameter != nullptr)
             automate(*plugin, testCase.parameter, testCase.value);
@@ -382,7 +355,7 @@ TEST_F(HostedSorvia, RestoresItsStateIntoAFreshInstance)
     plugin->getStateInformation(state);
     ASSERT_GT(state.getSize(), 0u);
 
-    auto restored = loadSorvia();
+    auto restored = HostEnvironment::loadSorvia(sampleRate, blockSize);
     ASSERT_NE(restored, nullptr);
     restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
 
