@@ -38,9 +38,7 @@ void SorviaAudioProcessor::prepareToPlay(double sampleRate, int)
     voices.resetVoices();
     analyser.reset();
 
-    const int mode = getMode();
-    if (mode != ParameterIDs::classicMode && mode != ParameterIDs::modernMode)
-        setParameterValue(ParameterIDs::mode, (float)ParameterIDs::modernMode);
+    sanitiseModeParameter();
 
     activeMode.store(juce::jlimit(0, 1, getMode()), std::memory_order_relaxed);
     voices.updateToneFilter(readRaw(raw.tone), activeMode.load(std::memory_order_relaxed), currentSampleRate);
