@@ -16,23 +16,20 @@ constexpr double toneCeilingRatio = 0.45; // of the sample rate
 constexpr float toneChangeThreshold = 0.001f;
 
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
-
-// Copies new values into an existing coefficient object: storage is reused, nothing is allocated.
-void assignCoefficients(juce::dsp::IIR::Filter<float>& filter, const std::array<float, 6>& values)
-{
-    *filter.coefficients = values;
-}
 } // namespace
 
-ChorusVoices::ChorusVoices()
+// Starts as a second-order pass-through, so the later low-pass coefficients fit the same
+// storage without reallocating.
+ChorusVoices::ChorusVoices() : toneCoefficients(std::array<float, 6>{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f})
 {
-    // Second-order pass-through, so the later low-pass coefficients fit the same storage and
-    // filter state without reallocating.
+}
+
+// Copies new values into the existing coefficient object: nothing is allocated.
+void ChorusVoices::setToneCoefficients(const std::array<float, 6>& values)
+{
+    toneCoefficients = values;
     for (auto& filter : toneFilters)
-    {
-        assignCoefficients(filter, {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f});
-        filter.reset();
-    }
+        filter.setCoefficients(toneCoefficients);
 }
 
 int ChorusVoices::delayLineLengthFor(double sampleRate)
@@ -44,10 +41,8 @@ int ChorusVoices::delayLineLengthFor(double sampleRate)
 void ChorusVoices::prepareVoices(double sampleRate)
 {
     for (auto& filter : toneFilters)
-    {
         filter.reset();
-        assignCoefficients(filter, ArrayCoefficients::makeLowPass(sampleRate, prepareCutoffHz));
-    }
+    setToneCoefficients(ArrayCoefficients::makeLowPass(sampleRate, prepareCutoffHz));
 
     const auto length = (size_t)delayLineLengthFor(sampleRate);
     delayLineLeft.assign(length, 0.0f);
@@ -84,9 +79,8 @@ void ChorusVoices::updateToneFilter(float tone, int mode, double sampleRate)
     if (std::abs(tone - lastToneValue) <= toneChangeThreshold && m == lastToneMode)
         return;
 
-    const auto coefficients = ArrayCoefficients::makeLowPass(sampleRate, toneCutoff(tone, m, sampleRate));
-    for (auto& filter : toneFilters)
-        assignCoefficients(filter, coefficients); // filter state kept: a tone change does not click
+    // The filter states are kept: a tone change does not click.
+    setToneCoefficients(ArrayCoefficients::makeLowPass(sampleRate, toneCutoff(tone, m, sampleRate)));
 
     lastToneValue = tone;
     lastToneMode = m;
@@ -102,8 +96,10 @@ ChorusVoices::Modulation ChorusVoices::makeModulation(const Voicing& voicing, fl
     m.sweepA = voicing.sweepAAtZero + voicing.sweepAPerDepth * depth;
     m.baseB = voiceBBaseRatio * voicing.baseA;
     m.sweepB = voicing.sweepBAtZero + voicing.sweepBPerDepth * depth;
-    m.rightAOffset = pi * (rightAOffsetAtZero + rightAOffsetPerWidth * width);
-    m.rightBOffset = pi * (rightBOffsetAtZero + rightBOffsetPerWidth * width);
+    const auto offset = [](float radians) { return PhaseOffset{std::sin(radians), std::cos(radians)}; };
+    m.rightA = offset(pi * (rightAOffsetAtZero + rightAOffsetPerWidth * width));
+    m.leftB = offset(leftBOffset);
+    m.rightB = offset(pi * (rightBOffsetAtZero + rightBOffsetPerWidth * width));
     m.sampleRate = sampleRate;
     return m;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/FastTanh.h"
+#include "dsp/ToneFilter.h"
 #include "dsp/Voicing.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -31,21 +33,28 @@ public:
     };
 
     // Per-block constants of the tap modulation.
+    struct PhaseOffset
+    {
+        float sin, cos;
+    };
     struct Modulation
     {
         float baseA, sweepA, baseB, sweepB;
-        float rightAOffset, rightBOffset;
+        PhaseOffset rightA, leftB, rightB;
         float sampleRate;
     };
     static Modulation makeModulation(const Voicing& voicing, float depth, float width, float sampleRate);
 
+    // The four tap sines come from the sine and cosine of the two LFO phases through the
+    // angle-sum identity, with the offsets' sines and cosines taken once per block.
     DelayTimes computeDelayTimes(const Modulation& m) const noexcept
     {
-        using namespace VoicingConstants;
-        const float sAL = std::sin(lfoPhaseA);
-        const float sAR = std::sin(lfoPhaseA + m.rightAOffset);
-        const float sBL = std::sin(lfoPhaseB + leftBOffset);
-        const float sBR = std::sin(lfoPhaseB + m.rightBOffset);
+        const float sinA = std::sin(lfoPhaseA), cosA = std::cos(lfoPhaseA);
+        const float sinB = std::sin(lfoPhaseB), cosB = std::cos(lfoPhaseB);
+        const float sAL = sinA;
+        const float sAR = sinA * m.rightA.cos + cosA * m.rightA.sin;
+        const float sBL = sinB * m.leftB.cos + cosB * m.leftB.sin;
+        const float sBR = sinB * m.rightB.cos + cosB * m.rightB.sin;
         return {
             tapDelay(sAL, m.sweepA, m.baseA, m.sampleRate), tapDelay(sAR, m.sweepA, m.baseA, m.sampleRate),
             tapDelay(sBL, m.sweepB, m.baseB, m.sampleRate), tapDelay(sBR, m.sweepB, m.baseB, m.sampleRate)};
@@ -72,10 +81,7 @@ public:
     float getLfoPhaseB() const noexcept { return lfoPhaseB; }
     int getWriteIndex() const noexcept { return delayWriteIndex; }
     bool delayLinesAreSilent() const noexcept;
-    const juce::dsp::IIR::Coefficients<float>& getToneCoefficients(int channel) const
-    {
-        return *toneFilters[channel].coefficients;
-    }
+    const juce::dsp::IIR::Coefficients<float>& getToneCoefficients() const { return toneCoefficients; }
 
 private:
     // The tap sweeps from base to base + sweep (ms) along a raised sine; result in samples.
@@ -91,7 +97,10 @@ private:
 
     std::vector<float> delayLineLeft, delayLineRight;
     int delayWriteIndex = 0;
-    juce::dsp::IIR::Filter<float> toneFilters[2];
+    void setToneCoefficients(const std::array<float, 6>& values);
+
+    juce::dsp::IIR::Coefficients<float> toneCoefficients; // normalises; its storage is reused
+    ToneFilter toneFilters[2];
     float lfoPhaseA = 0.0f, lfoPhaseB = 0.0f;
     float lastToneValue = noToneYet;
     int lastToneMode = noModeYet;
@@ -104,20 +113,19 @@ private:
 // The per-sample path, inline so the sample loop can keep it in registers.
 inline float ChorusVoices::readDelay(const std::vector<float>& line, float delay) const noexcept
 {
+    // The delay is within [0, length - 2] and the write index within the line, so one wrap
+    // suffices and truncation equals floor.
     const int length = (int)line.size();
-    const float lengthF = (float)length;
     float pos = (float)delayWriteIndex - delay;
-    while (pos < 0.0f)
-        pos += lengthF;
-    while (pos >= lengthF)
-        pos -= lengthF;
+    if (pos < 0.0f)
+        pos += (float)length;
 
-    int i = (int)std::floor(pos);
+    const int i = std::min((int)pos, length - 1);
     const float frac = pos - (float)i;
-    i = juce::jlimit(0, length - 1, i);
+    const int next = i + 1 == length ? 0 : i + 1;
 
     const float a = line[(size_t)i];
-    const float b = line[(size_t)((i + 1) % length)];
+    const float b = line[(size_t)next];
     return (b - a) * frac + a;
 }
 
@@ -149,7 +157,7 @@ inline float ChorusVoices::processVoice(float input, int channel, float delayA, 
 
     float y = toneFilters[channel].processSample(wet);
     if (!isModern)
-        y = std::tanh(VoicingConstants::saturationDrive * y);
+        y = fastTanh(VoicingConstants::saturationDrive * y);
     y = VoicingConstants::wetOutputTrim * y;
 
     const float t = (y - input) * wetTrim + input;

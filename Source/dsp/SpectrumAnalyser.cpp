@@ -16,6 +16,9 @@ SpectrumAnalyser::SpectrumAnalyser()
 {
     for (int k = 0; k < numBands; ++k)
         bandBins[(size_t)k] = binRangeOfBand(k);
+    for (int k = 0; k < halfSize; ++k)
+        splitTwiddles[(size_t)k] =
+            (Complex)std::polar(1.0, -juce::MathConstants<double>::twoPi * k / fftSize);
 }
 
 SpectrumAnalyser::BinRange SpectrumAnalyser::binRangeOfBand(int band) noexcept
@@ -56,7 +59,7 @@ void SpectrumAnalyser::analyseFrame() noexcept
     std::fill(fftData.begin(), fftData.end(), 0.0f);
     std::copy(analyserFifo.begin(), analyserFifo.end(), fftData.begin());
     analyserWindow.multiplyWithWindowingTable(fftData.data(), (size_t)fftSize);
-    fft.performFrequencyOnlyForwardTransform(fftData.data());
+    computeMagnitudes();
 
     for (int k = 0; k < numBands; ++k)
     {
@@ -71,6 +74,28 @@ void SpectrumAnalyser::analyseFrame() noexcept
         auto& band = spectrumBands[(size_t)k];
         band.store(band.load(std::memory_order_relaxed) * bandSmoothing + level * newLevelShare,
                    std::memory_order_relaxed);
+    }
+}
+
+// Leaves the unscaled magnitude of bin j in fftData[j] for j < 1024, the bins the bands read.
+void SpectrumAnalyser::computeMagnitudes() noexcept
+{
+    // fftData[2n] + i fftData[2n + 1]: the even and odd samples as one complex sequence.
+    halfFft.perform(reinterpret_cast<const Complex*>(fftData.data()), halfSpectrum.data(), false);
+
+    // Written out in real arithmetic: std::complex's operator* would go through the library's
+    // NaN-checking multiply.
+    for (int k = 0; k < halfSize; ++k)
+    {
+        const Complex z = halfSpectrum[(size_t)k];
+        const Complex m = halfSpectrum[(size_t)((halfSize - k) % halfSize)];
+        // even = (z + conj m) / 2, odd = (z - conj m) / 2i
+        const float evenRe = (z.real() + m.real()) * 0.5f, evenIm = (z.imag() - m.imag()) * 0.5f;
+        const float oddRe = (z.imag() + m.imag()) * 0.5f, oddIm = (m.real() - z.real()) * 0.5f;
+        const Complex w = splitTwiddles[(size_t)k];
+        const float re = evenRe + w.real() * oddRe - w.imag() * oddIm;
+        const float im = evenIm + w.real() * oddIm + w.imag() * oddRe;
+        fftData[(size_t)k] = std::sqrt(re * re + im * im);
     }
 }
 

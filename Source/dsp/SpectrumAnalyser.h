@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <complex>
 
 // Measures the processed output as 32 smoothed levels (0..1), one 2048-point FFT per 2048
 // samples. Written on the audio thread; the bands are atomics so the editor can copy them
@@ -36,8 +37,16 @@ public:
 
 private:
     void analyseFrame() noexcept;
+    void computeMagnitudes() noexcept;
 
-    juce::dsp::FFT fft{fftOrder};
+    using Complex = std::complex<float>;
+    static constexpr int halfSize = fftSize / 2;
+
+    // The real 2048-point transform is computed as a 1024-point complex one of the even and odd
+    // samples, then split: half the work of a full complex transform, same magnitudes.
+    juce::dsp::FFT halfFft{fftOrder - 1};
+    std::array<Complex, halfSize> halfSpectrum{};
+    std::array<Complex, halfSize> splitTwiddles{};
     juce::dsp::WindowingFunction<float> analyserWindow{(size_t)fftSize,
                                                        juce::dsp::WindowingFunction<float>::hann, true};
     std::array<float, 2 * fftSize> fftData{};
