@@ -9,6 +9,17 @@ SORVIA_BUILD_PACKAGES=(
 SORVIA_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 )
+# clang with its sanitizer and libFuzzer runtimes; llvm's symbolizer puts lines in the reports.
+SORVIA_SANITIZER_PACKAGES=(
+    clang libclang-rt-14-dev llvm
+)
+# The Windows cross-build (scripts/build-windows) and its tests under Wine (scripts/test-windows).
+SORVIA_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64
+)
+SORVIA_WINE_PACKAGES=(
+    wine64 libgtest-dev xvfb xauth
+)
 
 # Installs only what is missing (apt-get update first), so a ready machine is not touched.
 sorvia_install_packages() {
