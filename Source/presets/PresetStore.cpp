@@ -3,6 +3,27 @@
 #include "AppDataFolder.h"
 #include "WellFormedXml.h"
 
+namespace
+{
+// Written to a temporary file first, then moved over the target: a failed write leaves any
+// earlier file of that name intact. A full disk can cut a write short without any error being
+// reported, so the size of what landed is checked before the move.
+bool replaceFileContents(const juce::File& target, const void* data, size_t numBytes)
+{
+    const juce::TemporaryFile temporary(target);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.openedOk() || !out.write(data, numBytes))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.getFile().getSize() == static_cast<juce::int64>(numBytes) &&
+           temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
 PresetStore::PresetStore(ProductInfo productInfo) : product(std::move(productInfo))
 {
 }
@@ -86,9 +107,9 @@ bool PresetStore::savePreset(const juce::String& name, const juce::ValueTree& st
     if (xml == nullptr)
         return false;
 
-    // Written to a temporary file first, then moved over the target: a failed write leaves
-    // any earlier preset of that name intact.
-    return xml->writeTo(getPresetFile(name));
+    juce::MemoryOutputStream document;
+    xml->writeTo(document);
+    return replaceFileContents(getPresetFile(name), document.getData(), document.getDataSize());
 }
 
 bool PresetStore::deletePresetFile(const juce::String& name) const
