@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace
 {
 // Renders one sample at a time and records the transition gain after each.
@@ -240,4 +242,30 @@ TEST(ProcessingChain, PrepareStartsFromThePowerParameter)
     EXPECT_EQ(s.gain, 0.0f);
     EXPECT_EQ(s.delayLineLength, 3842);
     EXPECT_TRUE(isDry(d.render(1024), 0, 1024));
+}
+
+// Hosts prepare more than once and send blocks of any size up to (and, carelessly, beyond)
+// what they announced: the output depends on neither.
+TEST(ProcessingChain, OutputIgnoresRepeatedPreparesAndBlockSizes)
+{
+    ProcessorDriver reference(48000.0, 512);
+    const auto expected = reference.render(12288);
+
+    ProcessorDriver d(48000.0, 64);
+    d.processor.prepareToPlay(48000.0, 64);
+    const int blocks[] = {1, 7, 64, 511, 4096, 4096, 3513};
+    ASSERT_EQ(std::accumulate(std::begin(blocks), std::end(blocks), 0), 12288);
+    int done = 0;
+    juce::AudioBuffer<float> output(2, 12288);
+    for (int block : blocks)
+    {
+        const auto r = d.render(block, 2, block);
+        for (int c = 0; c < 2; ++c)
+            output.copyFrom(c, done, r.output, c, 0, block);
+        done += block;
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < done; ++i)
+            ASSERT_EQ(output.getSample(c, i), expected.output.getSample(c, i))
+                << "channel " << c << " sample " << i;
 }
