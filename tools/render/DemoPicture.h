@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// Side-by-side spectrograms with a stereo strip under each: the chorus shows as smeared,
+// shimmering partials above and as side signal (stereo width) below.
+namespace DemoPicture
+{
+struct Track
+{
+    juce::String title;
+    juce::AudioBuffer<float> audio; // stereo
+};
+
+juce::Image draw(const std::vector<Track>& tracks, double sampleRate);
+bool writePng(const juce::Image& image, const juce::File& file);
+} // namespace DemoPicture
