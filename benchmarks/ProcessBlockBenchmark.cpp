@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <string>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -16,8 +19,6 @@ void fillSignal(juce::AudioBuffer<float>& buffer)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample(c, i, 0.5f * std::sin(0.01f * (float)i + (float)c));
 }
-
-double juceChorusNsPerFrame = 0.0;
 
 void juceChorus(benchmark::State& state)
 {
@@ -95,7 +96,9 @@ BENCHMARK(sorvia)
     ->Args({0, 30})
     ->Args({0, 0});
 
-// Prints each run's cost per frame and its ratio to JUCE's chorus.
+// Prints each run's cost per frame and its ratio to JUCE's chorus: per repetition, and for the
+// mean and median when --benchmark_repetitions asks for several (spread figures get no ratio).
+// CPU time, so a busy machine's waits do not count.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -103,15 +106,27 @@ public:
     {
         for (auto run : runs)
         {
-            const double nsPerFrame = run.GetAdjustedRealTime() / blockSize;
-            if (run.benchmark_name().rfind("juce::dsp::Chorus", 0) == 0)
-                juceChorusNsPerFrame = nsPerFrame;
-            run.counters["nsPerFrame"] = nsPerFrame;
-            if (juceChorusNsPerFrame > 0.0 && run.benchmark_name().rfind("Sorvia/", 0) == 0)
-                run.counters["vsJuceChorus"] = nsPerFrame / juceChorusNsPerFrame;
+            const bool isSpread = run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean" &&
+                                  run.aggregate_name != "median";
+            if (!isSpread)
+                addCounters(run);
             ConsoleReporter::ReportRuns({run});
         }
     }
+
+private:
+    void addCounters(Run& run)
+    {
+        const double nsPerFrame = run.GetAdjustedCPUTime() / blockSize;
+        auto& juceChorusNsPerFrame = juceChorusByKind[run.aggregate_name];
+        if (run.benchmark_name().rfind("juce::dsp::Chorus", 0) == 0)
+            juceChorusNsPerFrame = nsPerFrame;
+        run.counters["nsPerFrame"] = nsPerFrame;
+        if (juceChorusNsPerFrame > 0.0 && run.benchmark_name().rfind("Sorvia/", 0) == 0)
+            run.counters["vsJuceChorus"] = nsPerFrame / juceChorusNsPerFrame;
+    }
+
+    std::map<std::string, double> juceChorusByKind; // by aggregate: "" for single runs
 };
 
 int main(int argc, char** argv)

@@ -1,5 +1,7 @@
 #include "dsp/ChorusVoices.h"
 
+#include "dsp/FastTanh.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,21 +89,133 @@ void ChorusVoices::updateToneFilter(float tone, int mode, double sampleRate)
 }
 
 ChorusVoices::Modulation ChorusVoices::makeModulation(const Voicing& voicing, float depth, float width,
-                                                      float sampleRate)
+                                                      float rate, float sampleRate)
 {
     using namespace VoicingConstants;
     constexpr float pi = juce::MathConstants<float>::pi;
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    const auto offset = [](float radians) { return PhaseOffset{std::sin(radians), std::cos(radians)}; };
+
     Modulation m;
     m.baseA = voicing.baseA;
     m.sweepA = voicing.sweepAAtZero + voicing.sweepAPerDepth * depth;
     m.baseB = voiceBBaseRatio * voicing.baseA;
     m.sweepB = voicing.sweepBAtZero + voicing.sweepBPerDepth * depth;
-    const auto offset = [](float radians) { return PhaseOffset{std::sin(radians), std::cos(radians)}; };
     m.rightA = offset(pi * (rightAOffsetAtZero + rightAOffsetPerWidth * width));
     m.leftB = offset(leftBOffset);
     m.rightB = offset(pi * (rightBOffsetAtZero + rightBOffsetPerWidth * width));
     m.sampleRate = sampleRate;
+    m.incrementA = rate * twoPi / sampleRate;
+    m.incrementB = voicing.lfoBRatio * rate * twoPi / sampleRate;
     return m;
+}
+
+int ChorusVoices::chunkLengthFor(const Modulation& m) const noexcept
+{
+    // Reads go back at most the longest tap time plus one sample for the interpolation; the
+    // chunk's later writes sit length - 1, length - 2, ... samples back and must stay clear.
+    const float longest = std::max(m.baseA + m.sweepA, m.baseB + m.sweepB) * 0.001f * m.sampleRate;
+    const int room = getDelayLineLength() - (int)std::ceil(longest) - 2;
+    return juce::jlimit(1, maxChunkLength, room);
+}
+
+// The four tap sines come from the sine and cosine of the two LFO phases through the angle-sum
+// identity, with the offsets' sines and cosines taken once per block.
+void ChorusVoices::computeTapTimes(const Modulation& m, int numSamples, TapTimes& times) const noexcept
+{
+    float phaseA = lfoPhaseA, phaseB = lfoPhaseB;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float sinA = std::sin(phaseA), cosA = std::cos(phaseA);
+        const float sinB = std::sin(phaseB), cosB = std::cos(phaseB);
+        const float sAR = sinA * m.rightA.cos + cosA * m.rightA.sin;
+        const float sBL = sinB * m.leftB.cos + cosB * m.leftB.sin;
+        const float sBR = sinB * m.rightB.cos + cosB * m.rightB.sin;
+
+        const auto k = (size_t)i;
+        times.aLeft[k] = tapDelay(sinA, m.sweepA, m.baseA, m.sampleRate);
+        times.aRight[k] = tapDelay(sAR, m.sweepA, m.baseA, m.sampleRate);
+        times.bLeft[k] = tapDelay(sBL, m.sweepB, m.baseB, m.sampleRate);
+        times.bRight[k] = tapDelay(sBR, m.sweepB, m.baseB, m.sampleRate);
+
+        phaseA = wrapPhase(phaseA + m.incrementA);
+        phaseB = wrapPhase(phaseB + m.incrementB);
+    }
+}
+
+void ChorusVoices::processChannel(int channel, const float* input, float* output, const float* delaysA,
+                                  const float* delaysB, int numSamples, const VoiceMix& voiceMix) noexcept
+{
+    auto& line = channel == 0 ? delayLineLeft : delayLineRight;
+    if ((int)line.size() < 2)
+    {
+        std::copy(input, input + numSamples, output);
+        return;
+    }
+    if (delayWriteIndex < 0 || delayWriteIndex >= (int)line.size())
+        delayWriteIndex = 0;
+
+    writeChunk(line, input, numSamples);
+    readTaps(line, delaysA, delaysB, numSamples, voiceMix.voiceBlend, output);
+
+    auto& filter = toneFilters[channel];
+    for (int i = 0; i < numSamples; ++i)
+        output[i] = filter.processSample(output[i]);
+
+    saturateAndMix(input, output, numSamples, voiceMix);
+}
+
+void ChorusVoices::writeChunk(std::vector<float>& line, const float* input, int numSamples) const noexcept
+{
+    // A NaN or infinity from the host would otherwise live on in the line and the filter state;
+    // the dry path still carries exactly what the host sent.
+    const int length = (int)line.size();
+    int w = delayWriteIndex;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        line[(size_t)w] = std::isfinite(input[i]) ? input[i] : 0.0f;
+        w = w + 1 == length ? 0 : w + 1;
+    }
+}
+
+void ChorusVoices::readTaps(const std::vector<float>& line, const float* delaysA, const float* delaysB,
+                            int numSamples, float voiceBlend, float* wet) const noexcept
+{
+    const int length = (int)line.size();
+    const float maxDelay = (float)(length - 2);
+    const bool readsVoiceB = voiceBlend > voiceBThreshold;
+    int w = delayWriteIndex;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float tapA = readDelayBehind(line, w, juce::jlimit(0.0f, maxDelay, delaysA[i]));
+        if (readsVoiceB)
+        {
+            const float tapB = readDelayBehind(line, w, juce::jlimit(0.0f, maxDelay, delaysB[i]));
+            wet[i] = tapB * voiceBlend + (1.0f - voiceBlend) * tapA;
+        }
+        else
+        {
+            wet[i] = tapA;
+        }
+        w = w + 1 == length ? 0 : w + 1;
+    }
+}
+
+// No feedback here: both loops run as vector code.
+void ChorusVoices::saturateAndMix(const float* input, float* y, int numSamples,
+                                  const VoiceMix& voiceMix) noexcept
+{
+    using namespace VoicingConstants;
+    if (!voiceMix.isModern)
+        for (int i = 0; i < numSamples; ++i)
+            y[i] = fastTanh(saturationDrive * y[i]);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float trimmed = wetOutputTrim * y[i];
+        const float t = (trimmed - input[i]) * voiceMix.wetTrim + input[i];
+        y[i] = (t - input[i]) * voiceMix.mix + input[i];
+    }
 }
 
 bool ChorusVoices::delayLinesAreSilent() const noexcept

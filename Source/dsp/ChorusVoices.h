@@ -1,11 +1,11 @@
 #pragma once
 
-#include "dsp/FastTanh.h"
 #include "dsp/ToneFilter.h"
 #include "dsp/Voicing.h"
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <vector>
 
 // Per channel, a delay line read by two modulated taps (voices A and B), blended,
@@ -27,11 +27,6 @@ public:
     static int delayLineLengthFor(double sampleRate);
     static float toneCutoff(float tone, int mode, double sampleRate);
 
-    struct DelayTimes
-    {
-        float aLeft, aRight, bLeft, bRight;
-    };
-
     // Per-block constants of the tap modulation.
     struct PhaseOffset
     {
@@ -42,27 +37,46 @@ public:
         float baseA, sweepA, baseB, sweepB;
         PhaseOffset rightA, leftB, rightB;
         float sampleRate;
+        float incrementA, incrementB; // LFO phase steps per sample
     };
-    static Modulation makeModulation(const Voicing& voicing, float depth, float width, float sampleRate);
+    static Modulation makeModulation(const Voicing& voicing, float depth, float width, float rate,
+                                     float sampleRate);
 
-    // The four tap sines come from the sine and cosine of the two LFO phases through the
-    // angle-sum identity, with the offsets' sines and cosines taken once per block.
-    DelayTimes computeDelayTimes(const Modulation& m) const noexcept
+    // Per-block constants of the voice output. mix and voiceBlend are in 0..1.
+    struct VoiceMix
     {
-        const float sinA = std::sin(lfoPhaseA), cosA = std::cos(lfoPhaseA);
-        const float sinB = std::sin(lfoPhaseB), cosB = std::cos(lfoPhaseB);
-        const float sAL = sinA;
-        const float sAR = sinA * m.rightA.cos + cosA * m.rightA.sin;
-        const float sBL = sinB * m.leftB.cos + cosB * m.leftB.sin;
-        const float sBR = sinB * m.rightB.cos + cosB * m.rightB.sin;
-        return {
-            tapDelay(sAL, m.sweepA, m.baseA, m.sampleRate), tapDelay(sAR, m.sweepA, m.baseA, m.sampleRate),
-            tapDelay(sBL, m.sweepB, m.baseB, m.sampleRate), tapDelay(sBR, m.sweepB, m.baseB, m.sampleRate)};
-    }
+        float mix, voiceBlend, wetTrim;
+        bool isModern;
+    };
 
-    // One channel (0 left, 1 right), one sample. mix and voiceBlend are in 0..1.
-    inline float processVoice(float input, int channel, float delayA, float delayB, float mix,
-                              float voiceBlend, float wetTrim, bool isModern) noexcept;
+    // The engine works through a block in chunks, stage by stage (tap times, delay reads, tone
+    // filter, saturation and mix), so the stages without feedback run as vector loops.
+    static constexpr int maxChunkLength = 64;
+    using ChunkBuffer = std::array<float, (size_t)maxChunkLength>;
+    struct TapTimes
+    {
+        ChunkBuffer aLeft, aRight, bLeft, bRight; // in samples
+    };
+
+    // How many samples can go through the stages together and still give exactly what one
+    // sample at a time gives: the chunk's writes must not reach any position its reads use.
+    int chunkLengthFor(const Modulation& m) const noexcept;
+
+    // The tap times of the next numSamples samples, from the LFO phases as they stand.
+    void computeTapTimes(const Modulation& m, int numSamples, TapTimes& times) const noexcept;
+
+    // One channel (0 left, 1 right) over numSamples samples, from the current write position.
+    void processChannel(int channel, const float* input, float* output, const float* delaysA,
+                        const float* delaysB, int numSamples, const VoiceMix& voiceMix) noexcept;
+
+    // One channel, one sample.
+    float processVoice(float input, int channel, float delayA, float delayB, float mix, float voiceBlend,
+                       float wetTrim, bool isModern) noexcept
+    {
+        float output = input;
+        processChannel(channel, &input, &output, &delayA, &delayB, 1, {mix, voiceBlend, wetTrim, isModern});
+        return output;
+    }
 
     // After both channels of a sample.
     void advance(float incrementA, float incrementB) noexcept
@@ -73,7 +87,11 @@ public:
             delayWriteIndex = 0;
     }
 
-    inline float readDelay(const std::vector<float>& line, float delay) const noexcept;
+    // The interpolated value delay samples behind the write position.
+    float readDelay(const std::vector<float>& line, float delay) const noexcept
+    {
+        return readDelayBehind(line, delayWriteIndex, delay);
+    }
 
     bool isPrepared() const noexcept { return delayLineLeft.size() >= 2; }
     int getDelayLineLength() const noexcept { return (int)delayLineLeft.size(); }
@@ -89,6 +107,30 @@ private:
     {
         return ((s * 0.5f + 0.5f) * sweep + base) * 0.001f * sampleRate;
     }
+
+    // The delay is within [0, length - 2] and the write index within the line, so one wrap
+    // suffices and truncation equals floor.
+    static float readDelayBehind(const std::vector<float>& line, int writeIndex, float delay) noexcept
+    {
+        const int length = (int)line.size();
+        float pos = (float)writeIndex - delay;
+        if (pos < 0.0f)
+            pos += (float)length;
+
+        const int i = std::min((int)pos, length - 1);
+        const float frac = pos - (float)i;
+        const int next = i + 1 == length ? 0 : i + 1;
+
+        const float a = line[(size_t)i];
+        const float b = line[(size_t)next];
+        return (b - a) * frac + a;
+    }
+
+    void writeChunk(std::vector<float>& line, const float* input, int numSamples) const noexcept;
+    void readTaps(const std::vector<float>& line, const float* delaysA, const float* delaysB, int numSamples,
+                  float voiceBlend, float* wet) const noexcept;
+    static void saturateAndMix(const float* input, float* y, int numSamples,
+                               const VoiceMix& voiceMix) noexcept;
 
     static float wrapPhase(float phase) noexcept
     {
@@ -109,57 +151,3 @@ private:
     static constexpr float noToneYet = -1000.0f;
     static constexpr int noModeYet = -1;
 };
-
-// The per-sample path, inline so the sample loop can keep it in registers.
-inline float ChorusVoices::readDelay(const std::vector<float>& line, float delay) const noexcept
-{
-    // The delay is within [0, length - 2] and the write index within the line, so one wrap
-    // suffices and truncation equals floor.
-    const int length = (int)line.size();
-    float pos = (float)delayWriteIndex - delay;
-    if (pos < 0.0f)
-        pos += (float)length;
-
-    const int i = std::min((int)pos, length - 1);
-    const float frac = pos - (float)i;
-    const int next = i + 1 == length ? 0 : i + 1;
-
-    const float a = line[(size_t)i];
-    const float b = line[(size_t)next];
-    return (b - a) * frac + a;
-}
-
-inline float ChorusVoices::processVoice(float input, int channel, float delayA, float delayB, float mix,
-                                        float voiceBlend, float wetTrim, bool isModern) noexcept
-{
-    auto& line = channel == 0 ? delayLineLeft : delayLineRight;
-    const int length = (int)line.size();
-    if (length < 2)
-        return input;
-
-    const float maxDelay = (float)(length - 2);
-    delayA = juce::jlimit(0.0f, maxDelay, delayA);
-    delayB = juce::jlimit(0.0f, maxDelay, delayB);
-    if (delayWriteIndex < 0 || delayWriteIndex >= length)
-        delayWriteIndex = 0;
-
-    // A NaN or infinity from the host would otherwise live on in the line and the filter
-    // state; the dry path below still carries exactly what the host sent.
-    line[(size_t)delayWriteIndex] = std::isfinite(input) ? input : 0.0f;
-
-    const float tapA = readDelay(line, delayA);
-    float wet = tapA;
-    if (voiceBlend > voiceBThreshold)
-    {
-        const float tapB = readDelay(line, delayB);
-        wet = tapB * voiceBlend + (1.0f - voiceBlend) * tapA;
-    }
-
-    float y = toneFilters[channel].processSample(wet);
-    if (!isModern)
-        y = fastTanh(VoicingConstants::saturationDrive * y);
-    y = VoicingConstants::wetOutputTrim * y;
-
-    const float t = (y - input) * wetTrim + input;
-    return (t - input) * mix + input;
-}

@@ -158,11 +158,21 @@ private:
     void startFadeIn();
     void carryOutPendingRequest(); // at a dry moment: voices, voicing, then fade in or rest
     float completeTransitionIfDone(float gain);
+
+    // What the parameters say for the whole block.
+    struct BlockSettings
+    {
+        ChorusVoices::Modulation modulation;
+        ChorusVoices::VoiceMix voiceMix;
+        float widthScale;
+    };
+    void processChunk(float* left, float* right, int numSamples, const BlockSettings& settings) noexcept;
     void postRequestForParameter(const juce::String& parameterID, float value);
 
     //== Preset steps ==============================================================================
     void beginPresetApplication();
     void endPresetApplication();
+    void applyParameterState(juce::ValueTree state);
     void requestTransitionToAppliedState();
     bool isCurrentUserPreset(const juce::String& name) const;
 

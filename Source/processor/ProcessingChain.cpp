@@ -136,6 +136,43 @@ float SorviaAudioProcessor::completeTransitionIfDone(float gain)
     return 0.0f;
 }
 
+void SorviaAudioProcessor::processChunk(float* left, float* right, int numSamples,
+                                        const BlockSettings& settings) noexcept
+{
+    ChorusVoices::ChunkBuffer inputL, inputR, voiceL, voiceR;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        inputL[(size_t)i] = left[i];
+        inputR[(size_t)i] = right != nullptr ? right[i] : left[i];
+    }
+
+    ChorusVoices::TapTimes times;
+    voices.computeTapTimes(settings.modulation, numSamples, times);
+    voices.processChannel(0, inputL.data(), voiceL.data(), times.aLeft.data(), times.bLeft.data(), numSamples,
+                          settings.voiceMix);
+    voices.processChannel(1, inputR.data(), voiceR.data(), times.aRight.data(), times.bRight.data(),
+                          numSamples, settings.voiceMix);
+
+    const float ws = settings.widthScale;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto k = (size_t)i;
+        const float mid = (voiceR[k] + voiceL[k]) * 0.5f;
+        const float side = (voiceL[k] - voiceR[k]) * 0.5f;
+        const float outL = ws * side + mid;
+        const float outR = mid - ws * side;
+
+        const float gain = completeTransitionIfDone(fadeGain.getNextValue());
+
+        left[i] = (outL - inputL[k]) * gain + inputL[k];
+        if (right != nullptr)
+            right[i] = (outR - inputR[k]) * gain + inputR[k];
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        voices.advance(settings.modulation.incrementA, settings.modulation.incrementB);
+}
+
 void SorviaAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -160,48 +197,26 @@ void SorviaAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     const int mode = activeMode.load(std::memory_order_relaxed);
     voices.updateToneFilter(readRaw(raw.tone), mode, currentSampleRate);
 
-    const float rate = readRaw(raw.rate);
-    const float depth = unitFromPercent(readRaw(raw.depth));
-    const float mix = unitFromPercent(readRaw(raw.mix));
-    const float width = unitFromPercent(readRaw(raw.width));
-    const float voiceBlend = unitFromPercent(readRaw(raw.voice));
-
-    const bool isModern = mode == ParameterIDs::modernMode;
     const Voicing& voicing = Voicing::forMode(mode);
-    const float fs = (float)currentSampleRate;
-    const auto modulation = ChorusVoices::makeModulation(voicing, depth, width, fs);
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
-    const float incrementA = rate * twoPi / fs;
-    const float incrementB = voicing.lfoBRatio * rate * twoPi / fs;
-    const float widthScale =
+    const float width = unitFromPercent(readRaw(raw.width));
+    BlockSettings settings;
+    settings.modulation = ChorusVoices::makeModulation(voicing, unitFromPercent(readRaw(raw.depth)), width,
+                                                       readRaw(raw.rate), (float)currentSampleRate);
+    settings.voiceMix = {unitFromPercent(readRaw(raw.mix)), unitFromPercent(readRaw(raw.voice)),
+                         voicing.wetTrim, mode == ParameterIDs::modernMode};
+    settings.widthScale =
         (voicing.widthAtFull - VoicingConstants::widthAtZero) * width + VoicingConstants::widthAtZero;
 
     float* left = buffer.getWritePointer(0);
     float* right = numChannels == 2 ? buffer.getWritePointer(1) : nullptr;
 
-    for (int i = 0; i < numSamples; ++i)
+    // While a transition runs, a sample may clear the voices for the next one: one at a time then.
+    const int steadyChunk = voices.chunkLengthFor(settings.modulation);
+    for (int start = 0; start < numSamples;)
     {
-        const float xL = left[i];
-        const float xR = right != nullptr ? right[i] : xL;
-
-        const auto delays = voices.computeDelayTimes(modulation);
-        const float yL = voices.processVoice(xL, 0, delays.aLeft, delays.bLeft, mix, voiceBlend,
-                                             voicing.wetTrim, isModern);
-        const float yR = voices.processVoice(xR, 1, delays.aRight, delays.bRight, mix, voiceBlend,
-                                             voicing.wetTrim, isModern);
-
-        const float mid = (yR + yL) * 0.5f;
-        const float side = (yL - yR) * 0.5f;
-        const float outL = widthScale * side + mid;
-        const float outR = mid - widthScale * side;
-
-        const float gain = completeTransitionIfDone(fadeGain.getNextValue());
-
-        left[i] = (outL - xL) * gain + xL;
-        if (right != nullptr)
-            right[i] = (outR - xR) * gain + xR;
-
-        voices.advance(incrementA, incrementB);
+        const int n = std::min(numSamples - start, transitionState == idle ? steadyChunk : 1);
+        processChunk(left + start, right != nullptr ? right + start : nullptr, n, settings);
+        start += n;
     }
 
     if (fadeGain.getCurrentValue() > silentGain)
