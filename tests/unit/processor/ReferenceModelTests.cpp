@@ -171,13 +171,16 @@ TEST_P(ReferenceModel, EngineFollowsThePlainFloatModelSampleBySample)
     EXPECT_LT(worst, 2e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(VoicingsRatesAndBlocks, ReferenceModel,
-                         ::testing::Values(Case{{1, 0.8f, 50.0f, 50.0f, 60.0f, 70.0f, 30.0f}, 48000.0, 512},
-                                           Case{{0, 0.8f, 50.0f, 50.0f, 60.0f, 70.0f, 30.0f}, 48000.0, 512},
-                                           Case{{0, 4.7f, 100.0f, 100.0f, 0.0f, 100.0f, 100.0f}, 44100.0, 37},
-                                           Case{{1, 0.05f, 0.0f, 100.0f, 100.0f, 0.0f, 0.0f}, 96000.0, 1},
-                                           Case{
-                                               {0, 2.0f, 30.0f, 80.0f, 45.0f, 35.0f, 0.05f}, 22050.0, 4096}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(VoicingsRatesAndBlocks, ReferenceModel, ::testing::Values(
+    Case{{1, 0.8f, 50.0f, 50.0f, 60.0f, 70.0f, 30.0f}, 48000.0, 512},
+    Case{{0, 0.8f, 50.0f, 50.0f, 60.0f, 70.0f, 30.0f}, 48000.0, 512},
+    Case{{0, 4.7f, 100.0f, 100.0f, 0.0f, 100.0f, 100.0f}, 44100.0, 37},
+    Case{{1, 0.05f, 0.0f, 100.0f, 100.0f, 0.0f, 0.0f}, 96000.0, 1},
+    Case{{0, 2.0f, 30.0f, 80.0f, 45.0f, 35.0f, 0.05f}, 22050.0, 4096},
+    // lines so short that the engine must shorten its chunks
+    Case{{0, 3.0f, 100.0f, 100.0f, 50.0f, 100.0f, 60.0f}, 800.0, 512}));
+// clang-format on
 
 // The band levels against JUCE's own full-size FFT of the same processed output.
 TEST(ReferenceModel, SpectrumBandsMatchAFullSizeFrequencyOnlyTransform)
