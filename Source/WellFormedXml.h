@@ -11,4 +11,9 @@ std::unique_ptr<juce::XmlElement> parse(const juce::File& file);
 
 // The XML inside a block framed by AudioProcessor::copyXmlToBinary, or nullptr.
 std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes);
+
+// JUCE's parser never returns from some markup: entities defined in a document type declaration,
+// and a processing instruction followed by text inside an element. Our documents hold only an XML
+// declaration, elements, attributes, text and comments; this says whether the text keeps to that.
+bool isSafeToParse(const juce::String& text);
 } // namespace WellFormedXml

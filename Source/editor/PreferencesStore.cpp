@@ -1,6 +1,7 @@
 #include "editor/PreferencesStore.h"
 
 #include "AppDataFolder.h"
+#include "WellFormedXml.h"
 
 PreferencesStore::PreferencesStore(ProductInfo productInfo)
     : PreferencesStore(productInfo, AppDataFolder::getVersionFolder(productInfo))
@@ -34,7 +35,10 @@ juce::String PreferencesStore::getGraphicsMode(const juce::String& defaultMode) 
     if (file == juce::File() || !file.existsAsFile())
         return sanitiseGraphicsMode(defaultMode);
 
-    juce::XmlDocument document(file);
+    const auto text = file.loadFileAsString();
+    if (!WellFormedXml::isSafeToParse(text))
+        return sanitiseGraphicsMode(defaultMode);
+    juce::XmlDocument document(text);
     const auto root = document.getDocumentElement();
     // The tag's letter case is forgiven (hasTagName would also complain about it in the log).
     if (root == nullptr || !root->getTagName().equalsIgnoreCase(rootTag))

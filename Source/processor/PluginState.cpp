@@ -38,9 +38,7 @@ void SorviaAudioProcessor::setStateInformation(const void* data, int sizeInBytes
     const bool isUser = tree.getProperty(presetIsUserProperty, false);
     const bool modified = tree.getProperty(presetModifiedProperty, false);
 
-    beginPresetApplication();
-    parameters.replaceState(tree);
-    endPresetApplication();
+    applyParameterState(tree);
 
     setCurrentPreset(name, isUser, modified);
     requestTransitionToAppliedState();

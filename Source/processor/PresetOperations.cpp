@@ -2,6 +2,8 @@
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
+#include <cmath>
+
 juce::StringArray SorviaAudioProcessor::getFactoryPresetNames() const
 {
     return FactoryPresets::names();
@@ -19,6 +21,21 @@ void SorviaAudioProcessor::endPresetApplication()
 {
     suppressEngineRequests.store(false);
     applyingPreset.store(false);
+}
+
+// A value that is no finite number (a preset file or saved state may say "nan") would reach the
+// engine as NaN: such a parameter takes its default instead.
+void SorviaAudioProcessor::applyParameterState(juce::ValueTree state)
+{
+    static const juce::Identifier valueProperty{"value"};
+    for (auto parameter : state)
+        if (parameter.hasProperty(valueProperty) &&
+            !std::isfinite((float)parameter.getProperty(valueProperty)))
+            parameter.removeProperty(valueProperty, nullptr);
+
+    beginPresetApplication();
+    parameters.replaceState(state);
+    endPresetApplication();
 }
 
 // One request moves the engine to the applied power and voicing with a single transition.
@@ -52,9 +69,7 @@ bool SorviaAudioProcessor::loadUserPreset(const juce::String& name)
 
     // The audio callback must not run the engine on a half-replaced parameter state.
     suspendProcessing(true);
-    beginPresetApplication();
-    parameters.replaceState(loaded);
-    endPresetApplication();
+    applyParameterState(loaded);
     requestTransitionToAppliedState();
     setCurrentPreset(name, true, false);
     suspendProcessing(false);
