@@ -150,3 +150,30 @@ TEST(PluginState, ADocumentCutShortIsRefused)
     fresh.setStateInformation(block.getData(), (int)block.getSize() - 60);
     EXPECT_FLOAT_EQ(fresh.parameters.getRawParameterValue("tone")->load(), 60.0f);
 }
+
+// "nan" parses as a number; taken as it is, it would silence the engine with NaN output.
+TEST(PluginState, NonFiniteValuesTakeTheParameterDefault)
+{
+    TempAppData appData;
+    ProcessorDriver d;
+    juce::XmlElement xml("PARAMETERS");
+    for (const auto& [id, value] :
+         {std::pair<const char*, const char*>{"rate", "nan"}, {"depth", "inf"}, {"mix", "12"}})
+    {
+        auto* param = xml.createNewChildElement("PARAM");
+        param->setAttribute("id", id);
+        param->setAttribute("value", value);
+    }
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(xml, block);
+    d.processor.setStateInformation(block.getData(), (int)block.getSize());
+
+    EXPECT_FLOAT_EQ(d.raw("rate"), d.processor.parameters.getParameter("rate")->convertFrom0to1(
+                                       d.processor.parameters.getParameter("rate")->getDefaultValue()));
+    EXPECT_TRUE(std::isfinite(d.raw("depth")));
+    EXPECT_FLOAT_EQ(d.raw("mix"), 12.0f);
+    const auto r = d.render(8192);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < r.output.getNumSamples(); ++i)
+            ASSERT_TRUE(std::isfinite(r.output.getSample(c, i)));
+}
