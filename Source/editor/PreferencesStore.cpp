@@ -1,6 +1,7 @@
 #include "editor/PreferencesStore.h"
 
 #include "AppDataFolder.h"
+#include "FileReplacement.h"
 #include "WellFormedXml.h"
 
 PreferencesStore::PreferencesStore(ProductInfo productInfo)
@@ -55,7 +56,6 @@ bool PreferencesStore::setGraphicsMode(const juce::String& mode) const
 
     juce::XmlElement root(rootTag);
     root.setAttribute(graphicsModeAttribute, sanitiseGraphicsMode(mode));
-    // writeTo goes through a temporary file that then replaces the old one, so a failed write
-    // never costs the stored mode.
-    return root.writeTo(file);
+    // A failed or short write never costs the stored mode.
+    return FileReplacement::writeXml(root, file);
 }

@@ -1,28 +1,8 @@
 #include "presets/PresetStore.h"
 
 #include "AppDataFolder.h"
+#include "FileReplacement.h"
 #include "WellFormedXml.h"
-
-namespace
-{
-// Written to a temporary file first, then moved over the target: a failed write leaves any
-// earlier file of that name intact. A full disk can cut a write short without any error being
-// reported, so the size of what landed is checked before the move.
-bool replaceFileContents(const juce::File& target, const void* data, size_t numBytes)
-{
-    const juce::TemporaryFile temporary(target);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk() || !out.write(data, numBytes))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.getFile().getSize() == static_cast<juce::int64>(numBytes) &&
-           temporary.overwriteTargetFileWithTemporary();
-}
-} // namespace
 
 PresetStore::PresetStore(ProductInfo productInfo) : product(std::move(productInfo))
 {
@@ -107,9 +87,7 @@ bool PresetStore::savePreset(const juce::String& name, const juce::ValueTree& st
     if (xml == nullptr)
         return false;
 
-    juce::MemoryOutputStream document;
-    xml->writeTo(document);
-    return replaceFileContents(getPresetFile(name), document.getData(), document.getDataSize());
+    return FileReplacement::writeXml(*xml, getPresetFile(name));
 }
 
 bool PresetStore::deletePresetFile(const juce::String& name) const
