@@ -1,24 +1,38 @@
 #include "HostEnvironment.h"
 
-#include "support/TempAppData.h"
-
 #include <gtest/gtest.h>
 
 namespace
 {
-// Linux VST3 bundles keep their binary in Contents/<architecture>-linux.
+#if JUCE_WINDOWS
+// A Windows bundle keeps its DLL, itself named .vst3, in Contents/x86_64-win.
+constexpr const char* binaryFolder = "x86_64-win";
+constexpr const char* binaryExtension = ".vst3";
+#else
 constexpr const char* binaryFolder = "x86_64-linux";
+constexpr const char* binaryExtension = ".so";
+#endif
 
 juce::File bundleUnderTest;
-const TempAppData* sharedAppData = nullptr;
+juce::File expectedPresetsFolder;
+
+// JUCE 7.0.5 loads a Windows module from the DLL path only; on Linux it takes the bundle.
+juce::String pathToScan()
+{
+#if JUCE_WINDOWS
+    return HostEnvironment::moduleBinary().getFullPathName();
+#else
+    return bundleUnderTest.getFullPathName();
+#endif
+}
 } // namespace
 
 namespace HostEnvironment
 {
-void setUp(const juce::File& sorviaBundle, const TempAppData& appData)
+void setUp(const juce::File& sorviaBundle, const juce::File& presetsFolder)
 {
     bundleUnderTest = sorviaBundle;
-    sharedAppData = &appData;
+    expectedPresetsFolder = presetsFolder;
 }
 
 juce::File bundle()
@@ -30,20 +44,19 @@ juce::File moduleBinary()
 {
     return bundleUnderTest.getChildFile("Contents")
         .getChildFile(binaryFolder)
-        .getChildFile(bundleUnderTest.getFileNameWithoutExtension() + ".so");
+        .getChildFile(bundleUnderTest.getFileNameWithoutExtension() + binaryExtension);
 }
 
-const TempAppData& appData()
+juce::File presetsFolder()
 {
-    jassert(sharedAppData != nullptr);
-    return *sharedAppData;
+    return expectedPresetsFolder;
 }
 
 juce::OwnedArray<juce::PluginDescription> describeBundle()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile(descriptions, bundle().getFullPathName());
+    format.findAllTypesForFile(descriptions, pathToScan());
     return descriptions;
 }
 
@@ -52,8 +65,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadSorvia(double sampleRate, int blo
     const auto descriptions = describeBundle();
     if (descriptions.size() != 1)
     {
-        ADD_FAILURE() << "expected one plug-in in " << bundle().getFullPathName() << ", found "
-                      << descriptions.size();
+        ADD_FAILURE() << "expected one plug-in in " << pathToScan() << ", found " << descriptions.size();
         return {};
     }
 

@@ -2,17 +2,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class TempAppData;
-
-// What the host tests share: the bundle under test, named on the command line, and the
-// throw-away application-data folder the loaded plug-in writes into.
+// What the host tests share on every platform: the bundle under test, named on the command line,
+// Sorvia loaded from it as a DAW would, and the folder the loaded plug-in keeps its presets in.
 namespace HostEnvironment
 {
-void setUp(const juce::File& sorviaBundle, const TempAppData& appData);
+void setUp(const juce::File& sorviaBundle, const juce::File& presetsFolder);
 
 juce::File bundle();
-juce::File moduleBinary(); // the shared object inside the bundle
-const TempAppData& appData();
+juce::File moduleBinary(); // the shared object or DLL inside the bundle
+juce::File presetsFolder();
 
 // The plug-in descriptions the bundle offers, and the one Sorvia loaded as a DAW would
 // (a test failure is recorded when it is not exactly one plug-in or does not load).

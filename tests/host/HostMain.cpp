@@ -20,7 +20,8 @@ int main(int argc, char** argv)
     // The plug-in creates its preset folder as soon as it is instantiated: point HOME and
     // XDG_CONFIG_HOME at a throw-away folder before anything is loaded.
     TempAppData appData;
-    HostEnvironment::setUp(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]), appData);
+    HostEnvironment::setUp(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]),
+                           appData.presetsFolder());
 
     WindowGrab::prepareBareServer();
     juce::ScopedJuceInitialiser_GUI juce;

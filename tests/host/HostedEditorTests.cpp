@@ -2,7 +2,7 @@
 // parameters moved by host automation. The editor lives in the plug-in's own module, so the only
 // thing to judge it by is what it puts on screen.
 
-#include "HostEnvironment.h"
+#include "HostedSorvia.h"
 #include "WindowGrab.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +26,6 @@ constexpr int settleMilliseconds = 100;
 constexpr int openingMilliseconds = 500;
 // A visible change of state, such as a button lighting up, repaints more than this share of the window.
 constexpr double changedShare = 0.005;
-
-void automate(juce::AudioProcessor& plugin, const juce::String& name, float normalisedValue)
-{
-    for (auto* parameter : plugin.getParameters())
-    {
-        if (parameter->getName(64) == name)
-        {
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost(normalisedValue);
-            parameter->endChangeGesture();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no parameter named " << name;
-}
 
 // Runs the host's message loop, which also carries the plug-in's timers and X events.
 void pumpMessages(int milliseconds = settleMilliseconds)

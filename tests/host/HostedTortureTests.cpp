@@ -3,7 +3,7 @@
 // block and state restores while audio runs. Whatever the host does, the output must stay
 // finite, bounded and free of subnormal values, and return to silence once the tail is over.
 
-#include "HostEnvironment.h"
+#include "HostedSorvia.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -97,28 +97,6 @@ enum class Input
     noise,
     silence
 };
-
-enum class Path
-{
-    normal,
-    hostBypass
-};
-
-juce::AudioProcessorParameter* findParameter(const juce::AudioProcessor& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName(64) == name)
-            return parameter;
-    ADD_FAILURE() << "no parameter named " << name;
-    return nullptr;
-}
-
-void automate(juce::AudioProcessorParameter& parameter, float normalisedValue)
-{
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost(normalisedValue);
-    parameter.endChangeGesture();
-}
 
 std::vector<float> parameterValues(const juce::AudioProcessor& plugin)
 {

@@ -1,4 +1,4 @@
-#include "BundleUnderTest.h"
+#include "HostEnvironment.h"
 #include "RenderExchange.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@ constexpr const char* usage = "usage: SorviaBundleTests <path to Sorvia.vst3> [-
 
 struct Arguments
 {
-    juce::File bundle, render, reference;
+    juce::File bundle;
+    RenderExchange::Files renders;
 };
 
 juce::File fileFromArgument(const juce::String& path)
@@ -34,9 +35,9 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         const juce::String argument(argv[index]);
         const auto value = fileFromArgument(argument.fromFirstOccurrenceOf("=", false, false));
         if (argument.startsWith("--render="))
-            arguments.render = value;
+            arguments.renders.output = value;
         else if (argument.startsWith("--reference="))
-            arguments.reference = value;
+            arguments.renders.reference = value;
         else if (arguments.bundle == juce::File() && !argument.startsWith("-"))
             arguments.bundle = fileFromArgument(argument);
         else
@@ -46,6 +47,18 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
         return std::nullopt;
     return arguments;
 }
+
+#if JUCE_WINDOWS
+// Under Wine the throw-away prefix holds the roaming AppData folder the plug-in writes into.
+juce::File roamingPresetsFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getChildFile("TolvarAudio")
+        .getChildFile("Sorvia")
+        .getChildFile("version_1.0.0")
+        .getChildFile("Presets");
+}
+#endif
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,12 +70,14 @@ int main(int argc, char** argv)
         std::cerr << usage;
         return 2;
     }
-    BundleUnderTest::setBundle(arguments->bundle);
-    RenderExchange::setFiles(arguments->render, arguments->reference);
+    RenderExchange::setFiles(arguments->renders);
 
-#if !JUCE_WINDOWS
+#if JUCE_WINDOWS
+    HostEnvironment::setUp(arguments->bundle, roamingPresetsFolder());
+#else
     // The plug-in creates its preset folder as soon as it is loaded: keep it off the real home.
     TempAppData appData;
+    HostEnvironment::setUp(arguments->bundle, appData.presetsFolder());
 #endif
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

@@ -2,7 +2,7 @@
 // Each platform's build writes its output; the other platform's output must agree within 1e-5,
 // so the Windows build is heard to be the same plug-in as the Linux one.
 
-#include "LoadedSorvia.h"
+#include "HostedSorvia.h"
 #include "RenderExchange.h"
 
 #include <cmath>
@@ -10,56 +10,22 @@
 
 namespace
 {
-juce::File outputFile, referenceFile;
+RenderExchange::Files exchangeFiles;
 } // namespace
 
-namespace RenderExchange
+void RenderExchange::setFiles(const Files& files)
 {
-void setFiles(const juce::File& outputFileToWrite, const juce::File& referenceFileToRead)
-{
-    outputFile = outputFileToWrite;
-    referenceFile = referenceFileToRead;
+    exchangeFiles = files;
 }
 
-juce::File output()
+const RenderExchange::Files& RenderExchange::files()
 {
-    return outputFile;
+    return exchangeFiles;
 }
-
-juce::File reference()
-{
-    return referenceFile;
-}
-} // namespace RenderExchange
 
 namespace
 {
 constexpr float agreement = 1.0e-5f;
-
-bool allFinite(const juce::AudioBuffer<float>& audio)
-{
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            if (!std::isfinite(audio.getSample(channel, i)))
-                return false;
-    return true;
-}
-
-// A different pitch per channel, so the width stage has a side signal to work on.
-juce::AudioBuffer<float> makeTestSignal(int numSamples, double sampleRate)
-{
-    constexpr int numChannels = 2;
-    constexpr double pitchesHz[numChannels] = {220.0, 330.0};
-    constexpr float amplitude = 0.5f;
-    juce::AudioBuffer<float> audio(numChannels, numSamples);
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        const auto step = juce::MathConstants<double>::twoPi * pitchesHz[channel] / sampleRate;
-        for (int i = 0; i < numSamples; ++i)
-            audio.setSample(channel, i, amplitude * static_cast<float>(std::sin(step * i)));
-    }
-    return audio;
-}
 
 // Channel count, frame count, then each channel's samples: little-endian on every platform.
 bool writeAudio(const juce::AudioBuffer<float>& audio, const juce::File& file)
@@ -96,7 +62,7 @@ std::optional<juce::AudioBuffer<float>> readAudio(const juce::File& file)
     return audio;
 }
 
-class FixedRender : public LoadedSorvia
+class FixedRender : public HostedSorvia
 {
 protected:
     static constexpr int totalSamples = 48000; // one second; the last block is a short one
@@ -104,7 +70,9 @@ protected:
 
     void SetUp() override
     {
-        LoadedSorvia::SetUp();
+        HostedSorvia::SetUp();
+        if (HasFatalFailure())
+            return;
         // Normalised values on each parameter's grid, away from the defaults.
         const struct
         {
@@ -115,24 +83,13 @@ protected:
         for (const auto& setting : settings)
             automate(*plugin, setting.name, setting.value);
 
-        plugin->prepareToPlay(sampleRate, blockSize);
-        processRange(0, switchToClassicAt);
+        play();
+        processRange(output, 0, switchToClassicAt);
         automate(*plugin, "Mode", 0.0f);
-        processRange(switchToClassicAt, totalSamples);
+        processRange(output, switchToClassicAt, totalSamples);
     }
 
-    void processRange(int start, int end)
-    {
-        juce::MidiBuffer midi;
-        for (int blockStart = start; blockStart < end; blockStart += blockSize)
-        {
-            juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), output.getNumChannels(),
-                                           blockStart, std::min(blockSize, end - blockStart));
-            plugin->processBlock(block, midi);
-        }
-    }
-
-    const juce::AudioBuffer<float> input = makeTestSignal(totalSamples, sampleRate);
+    const juce::AudioBuffer<float> input = makeSines(2, totalSamples);
     juce::AudioBuffer<float> output = input;
 };
 
@@ -150,17 +107,19 @@ TEST_F(FixedRender, ChangesTheSignalAndStaysFinite)
 
 TEST_F(FixedRender, IsWrittenForTheOtherPlatform)
 {
-    if (RenderExchange::output() == juce::File())
+    const auto& file = RenderExchange::files().output;
+    if (file == juce::File())
         GTEST_SKIP() << "no --render file given";
-    EXPECT_TRUE(writeAudio(output, RenderExchange::output())) << RenderExchange::output().getFullPathName();
+    EXPECT_TRUE(writeAudio(output, file)) << file.getFullPathName();
 }
 
 TEST_F(FixedRender, AgreesWithTheOtherPlatformsRender)
 {
-    if (RenderExchange::reference() == juce::File())
+    const auto& file = RenderExchange::files().reference;
+    if (file == juce::File())
         GTEST_SKIP() << "no --reference file given";
-    const auto reference = readAudio(RenderExchange::reference());
-    ASSERT_TRUE(reference.has_value()) << RenderExchange::reference().getFullPathName();
+    const auto reference = readAudio(file);
+    ASSERT_TRUE(reference.has_value()) << file.getFullPathName();
     ASSERT_EQ(reference->getNumChannels(), output.getNumChannels());
     ASSERT_EQ(reference->getNumSamples(), output.getNumSamples());
 

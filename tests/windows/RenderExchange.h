@@ -6,8 +6,12 @@
 // the same signal by the other platform's build.
 namespace RenderExchange
 {
-void setFiles(const juce::File& outputFile, const juce::File& referenceFile);
+struct Files
+{
+    juce::File output;    // empty: not written
+    juce::File reference; // empty: nothing to compare with
+};
 
-juce::File output();    // empty: not written
-juce::File reference(); // empty: nothing to compare with
+void setFiles(const Files& files);
+const Files& files();
 } // namespace RenderExchange
