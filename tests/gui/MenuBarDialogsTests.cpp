@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 // In a plug-in JUCE leaves X errors to the host. Without a window manager it sets window

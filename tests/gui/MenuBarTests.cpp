@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 const juce::String arrow = juce::String::fromUTF8("  \xe2\x96\xbe");
