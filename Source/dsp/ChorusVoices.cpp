@@ -141,6 +141,8 @@ void ChorusVoices::computeTapTimes(const Modulation& m, int numSamples, TapTimes
         phaseA = wrapPhase(phaseA + m.incrementA);
         phaseB = wrapPhase(phaseB + m.incrementB);
     }
+    times.phaseAAfter = phaseA;
+    times.phaseBAfter = phaseB;
 }
 
 void ChorusVoices::processChannel(int channel, const float* input, float* output, const float* delaysA,

@@ -56,6 +56,7 @@ public:
     struct TapTimes
     {
         ChunkBuffer aLeft, aRight, bLeft, bRight; // in samples
+        float phaseAAfter, phaseBAfter;           // the LFO phases once the chunk is done
     };
 
     // How many samples can go through the stages together and still give exactly what one
@@ -85,6 +86,16 @@ public:
         lfoPhaseB = wrapPhase(lfoPhaseB + incrementB);
         if (++delayWriteIndex >= (int)delayLineLeft.size())
             delayWriteIndex = 0;
+    }
+
+    // After a chunk whose tap times were computed from the phases as they stood: the LFOs
+    // take the phases those tap times ran on to, the write position moves on numSamples.
+    void advancePast(const TapTimes& times, int numSamples) noexcept
+    {
+        lfoPhaseA = times.phaseAAfter;
+        lfoPhaseB = times.phaseBAfter;
+        const int length = (int)delayLineLeft.size();
+        delayWriteIndex = length > 0 ? (delayWriteIndex + numSamples) % length : 0;
     }
 
     // The interpolated value delay samples behind the write position.

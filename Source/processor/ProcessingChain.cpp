@@ -146,6 +146,9 @@ void SorviaAudioProcessor::processChunk(float* left, float* right, int numSample
         inputR[(size_t)i] = right != nullptr ? right[i] : left[i];
     }
 
+    // During a transition (one-sample chunks) the sample may clear the voices, which then
+    // restart from their reset phases; a steady chunk's voices move on to where its tap times ran.
+    const bool voicesMayReset = transitionState != idle;
     ChorusVoices::TapTimes times;
     voices.computeTapTimes(settings.modulation, numSamples, times);
     voices.processChannel(0, inputL.data(), voiceL.data(), times.aLeft.data(), times.bLeft.data(), numSamples,
@@ -169,8 +172,10 @@ void SorviaAudioProcessor::processChunk(float* left, float* right, int numSample
             right[i] = (outR - inputR[k]) * gain + inputR[k];
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    if (voicesMayReset)
         voices.advance(settings.modulation.incrementA, settings.modulation.incrementB);
+    else
+        voices.advancePast(times, numSamples);
 }
 
 void SorviaAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -53,12 +53,3 @@ juce::AudioBuffer<float> makeSines(int numChannels, int numSamples, double sampl
     }
     return audio;
 }
-
-bool allFinite(const juce::AudioBuffer<float>& audio)
-{
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            if (!std::isfinite(audio.getSample(channel, i)))
-                return false;
-    return true;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/AudioChecks.h"
+
 #include "HostEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +25,6 @@ void processRange(juce::AudioProcessor& plugin, juce::AudioBuffer<float>& audio,
 
 // A different pitch per channel, so the stereo stage has a side signal to work on.
 juce::AudioBuffer<float> makeSines(int numChannels, int numSamples, double sampleRate);
-
-bool allFinite(const juce::AudioBuffer<float>& audio);
 
 // Sorvia freshly loaded from the bundle under test, as a DAW sets it up.
 class HostedSorvia : public ::testing::Test

@@ -4,6 +4,7 @@
 // ThreadSanitizer (scripts/test-sanitizers) the same run proves the sharing free of data races.
 #include "presets/FactoryPresets.h"
 #include "processor/ParameterIDs.h"
+#include "support/AudioChecks.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorDriver.h"
 #include "support/TempAppData.h"
@@ -72,15 +73,6 @@ private:
     std::thread thread;
 };
 
-bool isFinite(const juce::AudioBuffer<float>& buffer)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (!std::isfinite(buffer.getSample(c, i)))
-                return false;
-    return true;
-}
-
 bool bandsAreLevels(const SpectrumAnalyser::Bands& bands)
 {
     for (float level : bands)
@@ -120,7 +112,7 @@ protected:
             else
                 processor.processBlock(audioBuffer, midi);
         }
-        if (!isFinite(audioBuffer))
+        if (!allFinite(audioBuffer))
             nonFiniteBlocks.fetch_add(1);
     }
 

@@ -1,3 +1,4 @@
+#include "support/AudioChecks.h"
 #include "support/ProcessorDriver.h"
 #include "support/TempAppData.h"
 
@@ -173,7 +174,5 @@ TEST(PluginState, NonFiniteValuesTakeTheParameterDefault)
     EXPECT_TRUE(std::isfinite(d.raw("depth")));
     EXPECT_FLOAT_EQ(d.raw("mix"), 12.0f);
     const auto r = d.render(8192);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < r.output.getNumSamples(); ++i)
-            ASSERT_TRUE(std::isfinite(r.output.getSample(c, i)));
+    EXPECT_TRUE(allFinite(r.output));
 }
