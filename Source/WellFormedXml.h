@@ -2,18 +2,36 @@
 
 #include <juce_core/juce_core.h>
 
-// JUCE's parser forgives a document cut short and hands back what it read. Preset files and
-// saved states must be complete: anything the parser had to complain about is refused.
+#include <cstddef>
+
+// Every document Sorvia reads (a saved state, a preset file, the preferences file) may come from
+// someone else, and JUCE's parser trusts its input: it reads past the end of some cut-off text,
+// loops on some markup and recurses once per nesting level. So a document reaches the parser only
+// once it is known to keep to the small subset of XML our own files use:
+//
+// - UTF-8 (an optional byte order mark), no NUL and no other character XML forbids, at most
+//   maxDocumentBytes long;
+// - an optional XML declaration, then exactly one root element; comments and white space around
+//   and between elements; nothing else outside the root;
+// - elements nest at most maxNestingDepth deep, each end tag names its start tag, names are ASCII;
+// - attributes are separated by white space, quoted, never repeated within an element, and each
+//   '&' in their values starts a complete reference: one of the five named ones or a numeric one
+//   naming a character other than NUL;
+// - no character data inside elements other than white space (our files hold only elements and
+//   attributes), no document type declaration, CDATA section or processing instruction.
 namespace WellFormedXml
 {
+constexpr std::size_t maxDocumentBytes = 1 << 20; // our largest document is a few kilobytes
+constexpr int maxNestingDepth = 32;               // ours are two elements deep
+
+// Whether these bytes are a complete document in the subset above.
+bool isInSubset(const void* utf8, std::size_t numBytes);
+
+// The document's root element when the document keeps to the subset, otherwise nullptr.
+std::unique_ptr<juce::XmlElement> parse(const void* utf8, std::size_t numBytes);
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 std::unique_ptr<juce::XmlElement> parse(const juce::File& file);
 
 // The XML inside a block framed by AudioProcessor::copyXmlToBinary, or nullptr.
 std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes);
-
-// JUCE's parser never returns from some markup: entities defined in a document type declaration,
-// and a processing instruction followed by text inside an element. Our documents hold only an XML
-// declaration, elements, attributes, text and comments; this says whether the text keeps to that.
-bool isSafeToParse(const juce::String& text);
 } // namespace WellFormedXml

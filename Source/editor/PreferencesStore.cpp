@@ -36,11 +36,7 @@ juce::String PreferencesStore::getGraphicsMode(const juce::String& defaultMode) 
     if (file == juce::File() || !file.existsAsFile())
         return sanitiseGraphicsMode(defaultMode);
 
-    const auto text = file.loadFileAsString();
-    if (!WellFormedXml::isSafeToParse(text))
-        return sanitiseGraphicsMode(defaultMode);
-    juce::XmlDocument document(text);
-    const auto root = document.getDocumentElement();
+    const auto root = WellFormedXml::parse(file);
     // The tag's letter case is forgiven (hasTagName would also complain about it in the log).
     if (root == nullptr || !root->getTagName().equalsIgnoreCase(rootTag))
         return sanitiseGraphicsMode(defaultMode);
