@@ -52,12 +52,11 @@ void ChorusVoices::prepareVoices(double sampleRate)
     delayWriteIndex = 0;
 }
 
+// The delay lines keep the recent input: silenced here, the taps would step from silence to
+// full level in mid-waveform once the fresh input reached them, a click after every switch.
 void ChorusVoices::resetVoices()
 {
-    std::fill(delayLineLeft.begin(), delayLineLeft.end(), 0.0f);
-    std::fill(delayLineRight.begin(), delayLineRight.end(), 0.0f);
     lfoPhaseB = juce::MathConstants<float>::halfPi; // a quarter cycle after voice A
-    delayWriteIndex = 0;
     lfoPhaseA = 0.0f;
     for (auto& filter : toneFilters)
         filter.reset();
@@ -178,6 +177,18 @@ void ChorusVoices::writeChunk(std::vector<float>& line, const float* input, int 
         line[(size_t)w] = std::isfinite(input[i]) ? input[i] : 0.0f;
         w = w + 1 == length ? 0 : w + 1;
     }
+}
+
+void ChorusVoices::writeWhileIdle(const float* left, const float* right, int numSamples) noexcept
+{
+    const int length = getDelayLineLength();
+    if (length < 2)
+        return;
+    if (delayWriteIndex < 0 || delayWriteIndex >= length)
+        delayWriteIndex = 0;
+    writeChunk(delayLineLeft, left, numSamples);
+    writeChunk(delayLineRight, right != nullptr ? right : left, numSamples);
+    delayWriteIndex = (int)(((long long)delayWriteIndex + numSamples) % length);
 }
 
 void ChorusVoices::readTaps(const std::vector<float>& line, const float* delaysA, const float* delaysB,

@@ -18,8 +18,13 @@ public:
     // Sizes the delay lines for the sample rate (allocates: call from prepareToPlay only).
     void prepareVoices(double sampleRate);
 
-    // Clears delay memory and filter state and restarts both LFOs a quarter cycle apart.
+    // Clears the filter state and restarts both LFOs a quarter cycle apart; the delay lines keep
+    // the recent input (only prepareVoices starts them silent).
     void resetVoices();
+
+    // While the engine idles the lines still take in the input, so that switching on again
+    // plays the present input, not what was playing when it was switched off. Nothing else moves.
+    void writeWhileIdle(const float* left, const float* right, int numSamples) noexcept;
 
     // Recomputes the tone low-pass when tone or voicing changed; never allocates.
     void updateToneFilter(float tone, int mode, double sampleRate);

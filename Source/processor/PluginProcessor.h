@@ -63,7 +63,7 @@ public:
         int activeMode;
         float lfoPhaseA, lfoPhaseB;
         int delayLineLength;
-        bool voicesSilent;
+        int voiceResets; // since the last prepareToPlay
     };
     EngineSnapshot getEngineSnapshot() const;
 
@@ -122,6 +122,7 @@ private:
     int pendingPower = 1;
     bool pendingVoiceReset = false;
     int pendingMode = 1;
+    int voiceResets = 0;
 
     std::atomic<bool> suppressEngineRequests{false};
     std::atomic<int> activeMode{1};
@@ -160,12 +161,20 @@ private:
     float completeTransitionIfDone(float gain);
 
     // What the parameters say for the whole block.
+    // The parameter values read once at the start of a block (depth, mix, width and voice in 0..1).
+    struct BlockParameters
+    {
+        float rate, depth, mix, width, voice;
+    };
+    BlockParameters readBlockParameters() const;
+
     struct BlockSettings
     {
         ChorusVoices::Modulation modulation;
         ChorusVoices::VoiceMix voiceMix;
         float widthScale;
     };
+    BlockSettings settingsFor(int mode, const BlockParameters& values) const;
     void processChunk(float* left, float* right, int numSamples, const BlockSettings& settings) noexcept;
     void postRequestForParameter(const juce::String& parameterID, float value);
 

@@ -26,9 +26,13 @@ void SorviaAudioProcessor::requestEngineTransition(int power, bool voiceReset, i
 
 SorviaAudioProcessor::EngineSnapshot SorviaAudioProcessor::getEngineSnapshot() const
 {
-    return {fadeGain.getCurrentValue(),  transitionState,       activeMode.load(std::memory_order_relaxed),
-            voices.getLfoPhaseA(),       voices.getLfoPhaseB(), voices.getDelayLineLength(),
-            voices.delayLinesAreSilent()};
+    return {fadeGain.getCurrentValue(),
+            transitionState,
+            activeMode.load(std::memory_order_relaxed),
+            voices.getLfoPhaseA(),
+            voices.getLfoPhaseB(),
+            voices.getDelayLineLength(),
+            voiceResets};
 }
 
 void SorviaAudioProcessor::prepareToPlay(double sampleRate, int)
@@ -37,6 +41,7 @@ void SorviaAudioProcessor::prepareToPlay(double sampleRate, int)
     voices.prepareVoices(sampleRate);
     voices.resetVoices();
     analyser.reset();
+    voiceResets = 0;
 
     sanitiseModeParameter();
 
@@ -74,6 +79,7 @@ void SorviaAudioProcessor::carryOutPendingRequest()
     {
         voices.resetVoices();
         analyser.reset();
+        ++voiceResets;
     }
     activeMode.store(juce::jlimit(0, 1, pendingMode), std::memory_order_relaxed);
 }
@@ -178,6 +184,25 @@ void SorviaAudioProcessor::processChunk(float* left, float* right, int numSample
         voices.advancePast(times, numSamples);
 }
 
+SorviaAudioProcessor::BlockParameters SorviaAudioProcessor::readBlockParameters() const
+{
+    return {readRaw(raw.rate), unitFromPercent(readRaw(raw.depth)), unitFromPercent(readRaw(raw.mix)),
+            unitFromPercent(readRaw(raw.width)), unitFromPercent(readRaw(raw.voice))};
+}
+
+SorviaAudioProcessor::BlockSettings SorviaAudioProcessor::settingsFor(int mode,
+                                                                      const BlockParameters& values) const
+{
+    const Voicing& voicing = Voicing::forMode(mode);
+    BlockSettings settings;
+    settings.modulation = ChorusVoices::makeModulation(voicing, values.depth, values.width, values.rate,
+                                                       (float)currentSampleRate);
+    settings.voiceMix = {values.mix, values.voice, voicing.wetTrim, mode == ParameterIDs::modernMode};
+    settings.widthScale =
+        (voicing.widthAtFull - VoicingConstants::widthAtZero) * values.width + VoicingConstants::widthAtZero;
+    return settings;
+}
+
 void SorviaAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -193,35 +218,36 @@ void SorviaAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
 
     takeUpEngineRequest();
 
-    if (!isPowerOn() && transitionState == idle && fadeGain.getCurrentValue() <= silentGain)
-    {
-        analyser.clearBands();
-        return; // idle: the input passes through untouched
-    }
-
-    const int mode = activeMode.load(std::memory_order_relaxed);
-    voices.updateToneFilter(readRaw(raw.tone), mode, currentSampleRate);
-
-    const Voicing& voicing = Voicing::forMode(mode);
-    const float width = unitFromPercent(readRaw(raw.width));
-    BlockSettings settings;
-    settings.modulation = ChorusVoices::makeModulation(voicing, unitFromPercent(readRaw(raw.depth)), width,
-                                                       readRaw(raw.rate), (float)currentSampleRate);
-    settings.voiceMix = {unitFromPercent(readRaw(raw.mix)), unitFromPercent(readRaw(raw.voice)),
-                         voicing.wetTrim, mode == ParameterIDs::modernMode};
-    settings.widthScale =
-        (voicing.widthAtFull - VoicingConstants::widthAtZero) * width + VoicingConstants::widthAtZero;
-
     float* left = buffer.getWritePointer(0);
     float* right = numChannels == 2 ? buffer.getWritePointer(1) : nullptr;
 
+    if (!isPowerOn() && transitionState == idle && fadeGain.getCurrentValue() <= silentGain)
+    {
+        // Idle: the input passes through untouched, and the delay lines keep up with it.
+        voices.writeWhileIdle(left, right, numSamples);
+        analyser.clearBands();
+        return;
+    }
+
+    int mode = activeMode.load(std::memory_order_relaxed);
+    voices.updateToneFilter(readRaw(raw.tone), mode, currentSampleRate);
+    const auto values = readBlockParameters();
+    auto settings = settingsFor(mode, values);
+
     // While a transition runs, a sample may clear the voices for the next one: one at a time then.
-    const int steadyChunk = voices.chunkLengthFor(settings.modulation);
     for (int start = 0; start < numSamples;)
     {
+        const int steadyChunk = voices.chunkLengthFor(settings.modulation);
         const int n = std::min(numSamples - start, transitionState == idle ? steadyChunk : 1);
         processChunk(left + start, right != nullptr ? right + start : nullptr, n, settings);
         start += n;
+
+        // A voicing switched in mid-block sounds from the next sample on.
+        if (const int switched = activeMode.load(std::memory_order_relaxed); switched != mode)
+        {
+            mode = switched;
+            settings = settingsFor(mode, values);
+        }
     }
 
     if (fadeGain.getCurrentValue() > silentGain)

@@ -97,17 +97,39 @@ TEST(ChorusVoices, UnpreparedVoicesPassTheInput)
     EXPECT_EQ(voices.processVoice(0.25f, 0, 100.0f, 100.0f, 1.0f, 1.0f, 1.0f, false), 0.25f);
 }
 
-TEST(ChorusVoices, ResetStartsTheLfosAQuarterCycleApartWithSilentLines)
+TEST(ChorusVoices, ResetStartsTheLfosAQuarterCycleApartAndKeepsTheLines)
 {
     ChorusVoices voices;
     voices.prepareVoices(48000.0);
+    EXPECT_TRUE(voices.delayLinesAreSilent());
     voices.processVoice(1.0f, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, true);
     voices.advance(0.3f, 0.2f);
     voices.resetVoices();
     EXPECT_EQ(voices.getLfoPhaseA(), 0.0f);
     EXPECT_FLOAT_EQ(voices.getLfoPhaseB(), juce::MathConstants<float>::halfPi);
-    EXPECT_EQ(voices.getWriteIndex(), 0);
-    EXPECT_TRUE(voices.delayLinesAreSilent());
+    EXPECT_EQ(voices.getWriteIndex(), 1);
+    EXPECT_FALSE(voices.delayLinesAreSilent());
+}
+
+TEST(ChorusVoices, IdleWritesKeepTheLinesUpToDateAndMoveNothingElse)
+{
+    ChorusVoices voices;
+    voices.prepareVoices(48000.0);
+    voices.resetVoices();
+    voices.updateToneFilter(60.0f, 1, 48000.0);
+    const int length = voices.getDelayLineLength();
+    std::vector<float> left((size_t)length + 5, 0.5f);
+    left.back() = std::numeric_limits<float>::quiet_NaN();
+
+    voices.writeWhileIdle(left.data(), nullptr, (int)left.size()); // mono: the one channel into both
+    EXPECT_EQ(voices.getWriteIndex(), 5);
+    EXPECT_EQ(voices.getLfoPhaseA(), 0.0f);
+    EXPECT_FLOAT_EQ(voices.getLfoPhaseB(), juce::MathConstants<float>::halfPi);
+
+    // Full wet, voice A only, MODERN: the taps read the idle input, the NaN as 0.
+    const float fromIdleInput = voices.processVoice(0.0f, 1, 100.0f, 100.0f, 1.0f, 0.0f, 1.0f, true);
+    EXPECT_GT(fromIdleInput, 0.0f);
+    EXPECT_TRUE(std::isfinite(voices.processVoice(0.0f, 0, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, true)));
 }
 
 TEST(ChorusVoices, NonFiniteInputStaysOutOfTheLinesAndFilters)

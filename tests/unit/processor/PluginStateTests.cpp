@@ -75,7 +75,7 @@ TEST(PluginState, RestoreWhileRunningDipsOnceEvenWhenNothingChanged)
              {
                  const auto s = d.processor.getEngineSnapshot();
                  fadeOuts += s.transitionState == 1 && previous != 1;
-                 resetSeen = resetSeen || (s.transitionState == 2 && s.voicesSilent);
+                 resetSeen = resetSeen || (s.transitionState == 2 && s.voiceResets == 1);
                  previous = s.transitionState;
              });
     EXPECT_EQ(fadeOuts, 1);

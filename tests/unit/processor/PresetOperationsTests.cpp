@@ -155,12 +155,14 @@ TEST_F(PresetOperations, SavedNameKeepsEveryCharacterWhileTheFileIsSanitised)
 TEST_F(PresetOperations, ModeValuesRoundToTheNearestVoicing)
 {
     driver.render(4096);
+    int resets = processor.getEngineSnapshot().voiceResets;
     for (const auto& [value, mode] : {std::pair{0.4f, 0}, std::pair{0.6f, 1}})
     {
         processor.setParameterValue("mode", value);
         EXPECT_EQ(processor.getMode(), mode);
         driver.render(352, 2, 1);
-        EXPECT_TRUE(processor.getEngineSnapshot().voicesSilent) << "voice reset requested";
+        EXPECT_EQ(processor.getEngineSnapshot().voiceResets, resets + 1) << "voice reset requested";
+        resets = processor.getEngineSnapshot().voiceResets;
         driver.render(4096);
     }
     processor.setParameterValue("nothing", 1.0f); // unknown IDs are ignored

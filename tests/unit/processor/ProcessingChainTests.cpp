@@ -1,7 +1,9 @@
 #include "support/ProcessorDriver.h"
+#include "support/TempAppData.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 namespace
@@ -75,7 +77,7 @@ TEST(ProcessingChain, PowerOnFadesInWithoutClearingTheVoices)
     d.processor.setParameterValue("power", 1.0f);
     const auto gains = gainTrace(d, 600);
     EXPECT_EQ(d.processor.getEngineSnapshot().transitionState, 0);
-    EXPECT_FALSE(before.voicesSilent);
+    EXPECT_EQ(d.processor.getEngineSnapshot().voiceResets, before.voiceResets);
     EXPECT_NEAR(gains[0], 1.0f / 529.0f, 1e-6f) << "no fade-out first";
     EXPECT_EQ(gains[528], 1.0f);
 }
@@ -92,7 +94,7 @@ TEST(ProcessingChain, ModeSwitchFadesOutResetsAndFadesInWithTheNewVoicing)
     EXPECT_EQ(atDryMoment.activeMode, 0);
     EXPECT_EQ(atDryMoment.transitionState, 2);
     EXPECT_EQ(atDryMoment.gain, 0.0f);
-    EXPECT_TRUE(atDryMoment.voicesSilent);
+    EXPECT_EQ(atDryMoment.voiceResets, 1);
     // Reset to 0 and a quarter cycle, then advanced by the one sample that followed.
     EXPECT_NEAR(atDryMoment.lfoPhaseA, 0.0f, 1e-3f);
     EXPECT_NEAR(atDryMoment.lfoPhaseB, juce::MathConstants<float>::halfPi, 1e-3f);
@@ -210,7 +212,7 @@ TEST(ProcessingChain, HostAutomationOfPowerAndModeIsHeard)
     d.processor.parameters.getParameter("mode")->setValueNotifyingHost(0.0f);
     d.render(352, 2, 1);
     EXPECT_EQ(d.processor.getEngineSnapshot().activeMode, 0);
-    EXPECT_TRUE(d.processor.getEngineSnapshot().voicesSilent);
+    EXPECT_NEAR(d.processor.getEngineSnapshot().lfoPhaseA, 0.0f, 1e-3f) << "the voices were reset";
 }
 
 TEST(ProcessingChain, NonFiniteInputDoesNotPoisonLaterOutput)
@@ -268,4 +270,184 @@ TEST(ProcessingChain, OutputIgnoresRepeatedPreparesAndBlockSizes)
         for (int i = 0; i < done; ++i)
             ASSERT_EQ(output.getSample(c, i), expected.output.getSample(c, i))
                 << "channel " << c << " sample " << i;
+}
+
+namespace
+{
+// A sustained two-note chord per channel.
+float chord(int channel, long long i, double sampleRate)
+{
+    const double t = (double)i / sampleRate;
+    const double low = channel == 0 ? 220.0 : 277.2, high = channel == 0 ? 330.0 : 415.3;
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+    return (float)(0.3 * std::sin(twoPi * low * t) + 0.3 * std::sin(twoPi * high * t));
+}
+
+// Plays a signal through the processor block by block; calls the hook before the block that
+// starts at or after each of its times.
+class ChordPlayer
+{
+public:
+    ChordPlayer(SorviaAudioProcessor& p, double rate, int block)
+        : processor(p), sampleRate(rate), blockSize(block)
+    {
+        output.setSize(2, 0);
+    }
+
+    void play(double seconds, bool silentInput = false)
+    {
+        const int total = (int)(seconds * sampleRate);
+        const int first = output.getNumSamples();
+        output.setSize(2, first + total, true);
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < total; start += blockSize)
+        {
+            const int n = std::min(blockSize, total - start);
+            buffer.setSize(2, n, false, false, true);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    buffer.setSample(c, i, silentInput ? 0.0f : chord(c, first + start + i, sampleRate));
+            processor.processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                output.copyFrom(c, first + start, buffer, c, 0, n);
+        }
+    }
+
+    int position() const { return output.getNumSamples(); }
+
+    float largestSecondDifference(int from, int to) const
+    {
+        float largest = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = std::max(from, 2); i < to; ++i)
+                largest =
+                    std::max(largest, std::abs(output.getSample(c, i) - 2.0f * output.getSample(c, i - 1) +
+                                               output.getSample(c, i - 2)));
+        return largest;
+    }
+
+    float peak(int from, int to) const
+    {
+        float largest = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            largest = std::max(largest, output.getMagnitude(c, from, to - from));
+        return largest;
+    }
+
+    bool allFinite() const
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+                if (!std::isfinite(output.getSample(c, i)))
+                    return false;
+        return true;
+    }
+
+private:
+    SorviaAudioProcessor& processor;
+    double sampleRate;
+    int blockSize;
+    juce::AudioBuffer<float> output;
+};
+
+struct SwitchCase
+{
+    const char* name;
+    std::function<void(SorviaAudioProcessor&)> setUp, beforeSwitch, doSwitch;
+};
+
+void setMode(SorviaAudioProcessor& p, int mode)
+{
+    p.setParameterValue("mode", (float)mode);
+}
+
+// The preset's own settings, but the other voicing: loading it changes only the voicing.
+void setUpBesideClassicClean(SorviaAudioProcessor& p)
+{
+    p.loadFactoryPreset("Classic Clean");
+    setMode(p, 1);
+}
+
+juce::MemoryBlock classicState()
+{
+    SorviaAudioProcessor source;
+    source.setParameterValue("mode", 0.0f);
+    juce::MemoryBlock block;
+    source.getStateInformation(block);
+    return block;
+}
+} // namespace
+
+// Every switch is a short cross-fade: the output's largest second difference in the 60 ms after
+// a switch stays within a few times that of steady playing. A click is a step in mid-waveform:
+// stale audio read after power-on, fresh input reaching silenced lines, or taps jumping when the
+// voicing's constants change while the fade-in already runs.
+TEST(ProcessingChain, SwitchesDoNotClick)
+{
+    TempAppData appData;
+    const auto savedClassic = classicState();
+    const SwitchCase cases[] = {
+        {"power off then on",
+         {},
+         [](auto& p) { p.setParameterValue("power", 0.0f); },
+         [](auto& p) { p.setParameterValue("power", 1.0f); }},
+        {"MODERN to CLASSIC", {}, {}, [](auto& p) { setMode(p, 0); }},
+        {"CLASSIC to MODERN", [](auto& p) { setMode(p, 0); }, {}, [](auto& p) { setMode(p, 1); }},
+        {"preset with the other voicing",
+         setUpBesideClassicClean,
+         {},
+         [](auto& p) { p.loadFactoryPreset("Classic Clean"); }},
+        {"state restore with the other voicing",
+         {},
+         {},
+         [&](auto& p) { p.setStateInformation(savedClassic.getData(), (int)savedClassic.getSize()); }},
+    };
+    constexpr float maxClickRatio = 4.0f;
+
+    for (const auto& c : cases)
+        for (const double sampleRate : {44100.0, 48000.0, 96000.0})
+            for (const int blockSize : {37, 512, 4096})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", " << sampleRate << " Hz, blocks of " << blockSize);
+                SorviaAudioProcessor processor;
+                if (c.setUp)
+                    c.setUp(processor);
+                processor.prepareToPlay(sampleRate, blockSize);
+
+                ChordPlayer player(processor, sampleRate, blockSize);
+                player.play(0.3);
+                const float steady =
+                    player.largestSecondDifference((int)(0.1 * sampleRate), player.position());
+                if (c.beforeSwitch)
+                {
+                    c.beforeSwitch(processor);
+                    player.play(0.3);
+                }
+                c.doSwitch(processor);
+                const int switchedAt = player.position();
+                player.play(0.1);
+
+                const float after =
+                    player.largestSecondDifference(switchedAt, switchedAt + (int)(0.06 * sampleRate));
+                EXPECT_LE(after / steady, maxClickRatio);
+                EXPECT_TRUE(player.allFinite());
+            }
+}
+
+TEST(ProcessingChain, PowerOnAfterTheInputFellSilentIsSilent)
+{
+    SorviaAudioProcessor processor;
+    processor.setParameterValue("mix", 100.0f);
+    processor.prepareToPlay(48000.0, 512);
+    ChordPlayer player(processor, 48000.0, 512);
+    player.play(0.5);
+    processor.setParameterValue("power", 0.0f);
+    player.play(0.05);
+    player.play(0.3, true);
+    processor.setParameterValue("power", 1.0f);
+    const int switchedAt = player.position();
+    player.play(0.1, true);
+    EXPECT_LE(player.peak(switchedAt, player.position()), 1e-3f) << "nothing from before the power-off";
 }

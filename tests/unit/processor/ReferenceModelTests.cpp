@@ -15,20 +15,61 @@ struct Settings
     float rate, depth, mix, tone, width, voice;
 };
 
+// Part of the model: the chorus of one voicing at a time, plus the transitions around it: the
+// request intake at a block's start, the fades, the voice reset at the dry moment, the idle
+// pass-through whose input still goes into the delay lines.
 class ReferenceChorus
 {
 public:
-    ReferenceChorus(const Settings& s, double sampleRate) : s(s), fs((float)sampleRate)
+    ReferenceChorus(const Settings& s, double sampleRate, bool powerOn = true)
+        : s(s), sampleRate(sampleRate), fs((float)sampleRate), power(powerOn), activeMode(s.mode)
     {
         const int length = (int)std::ceil(sampleRate * (double)0.08f) + 2;
         for (auto& line : lines)
             line.assign((size_t)length, 0.0f);
-        const bool modern = s.mode == 1;
-        float cutoff = (s.tone * 13100.0f / 100.0f + 900.0f) * (modern ? 1.12f : 0.92f);
-        cutoff = cutoff < 300.0f ? 300.0f : std::min(cutoff, (float)(sampleRate * 0.45));
-        for (auto& filter : filters)
-            filter.coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass(sampleRate, cutoff);
+        setVoicing(activeMode);
+        setToneFilter(activeMode);
+        gain.setCurrentAndTargetValue(power ? 1.0f : 0.0f);
+    }
 
+    int getActiveMode() const { return activeMode; }
+
+    // What setParameterValue posts; taken up at the start of the next block.
+    void request(int requestedPower, bool voiceReset, int mode)
+    {
+        pending = {requestedPower, voiceReset, mode};
+        hasRequest = true;
+    }
+    void setPowerParameter(bool on) { power = on; }
+
+    void processBlock(float* left, float* right, int numSamples)
+    {
+        takeUpRequest();
+        if (!power && state == 0 && gain.getCurrentValue() <= 0.0001f)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                lines[0][(size_t)writeIndex] = left[i];
+                lines[1][(size_t)writeIndex] = right[i];
+                writeIndex = (writeIndex + 1) % (int)lines[0].size();
+            }
+            return;
+        }
+        for (int i = 0; i < numSamples; ++i)
+            processSample(left[i], right[i]);
+    }
+
+private:
+    struct Request
+    {
+        int power;
+        bool voiceReset;
+        int mode;
+    };
+
+    void setVoicing(int mode)
+    {
+        const bool modern = mode == 1;
         baseA = modern ? 11.0f : 15.0f;
         sweepA = modern ? 1.2f + 9.0f * s.depth / 100.0f : 1.8f + 6.5f * s.depth / 100.0f;
         sweepB = modern ? 1.0f + 7.0f * s.depth / 100.0f : 1.2f + 4.0f * s.depth / 100.0f;
@@ -39,17 +80,95 @@ public:
         widthScale = ((modern ? 1.65f : 1.35f) - 0.65f) * w + 0.65f;
         offsetRightA = juce::MathConstants<float>::pi * (0.2f + 0.3f * w);
         offsetRightB = juce::MathConstants<float>::pi * (0.35f + 0.45f * w);
+        saturates = !modern;
+        wetTrim = modern ? 1.0f : 0.92f;
     }
 
-    void process(float& left, float& right)
+    void setToneFilter(int mode)
+    {
+        float cutoff = (s.tone * 13100.0f / 100.0f + 900.0f) * (mode == 1 ? 1.12f : 0.92f);
+        cutoff = cutoff < 300.0f ? 300.0f : std::min(cutoff, (float)(sampleRate * 0.45));
+        const auto coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass(sampleRate, cutoff);
+        for (auto& filter : filters)
+            filter.coefficients = coefficients;
+    }
+
+    // The delay lines keep their contents and write position.
+    void resetVoices()
+    {
+        phaseA = 0.0f;
+        phaseB = juce::MathConstants<float>::halfPi;
+        for (auto& filter : filters)
+            filter.reset();
+    }
+
+    void carryOut()
+    {
+        if (pending.voiceReset)
+            resetVoices();
+        activeMode = pending.mode;
+        setToneFilter(activeMode);
+    }
+
+    void startFade(float from, float to, double seconds)
+    {
+        gain.setCurrentAndTargetValue(from);
+        gain.reset(sampleRate, seconds);
+        gain.setTargetValue(to);
+    }
+
+    void takeUpRequest()
+    {
+        if (!hasRequest)
+            return;
+        hasRequest = false;
+        if (gain.getCurrentValue() > 0.001f)
+        {
+            state = 1;
+            startFade(gain.getCurrentValue(), 0.0f, 0.008);
+            return;
+        }
+        carryOut();
+        state = pending.power != 0 ? 2 : 0;
+        if (state == 2)
+            startFade(0.0f, 1.0f, 0.012);
+        else
+            gain.setCurrentAndTargetValue(0.0f);
+    }
+
+    // Returns the gain to apply to this sample.
+    float completeTransition(float g)
+    {
+        if (state == 0 || gain.isSmoothing())
+            return g;
+        if (state == 2)
+        {
+            state = 0;
+            return g;
+        }
+        carryOut();
+        state = pending.power != 0 ? 2 : 0;
+        if (state == 2)
+            startFade(0.0f, 1.0f, 0.012);
+        else
+            gain.setCurrentAndTargetValue(0.0f);
+        return 0.0f;
+    }
+
+    void processSample(float& left, float& right)
     {
         const float xL = left, xR = right;
         const float yL = voice(0, xL, std::sin(phaseA), std::sin(phaseB + 0.40840703f));
         const float yR = voice(1, xR, std::sin(phaseA + offsetRightA), std::sin(phaseB + offsetRightB));
         const float mid = (yR + yL) * 0.5f, side = (yL - yR) * 0.5f;
-        left = (widthScale * side + mid - xL) * 1.0f + xL;
-        right = (mid - widthScale * side - xR) * 1.0f + xR;
+        const float outL = widthScale * side + mid, outR = mid - widthScale * side;
 
+        const int modeOfThisSample = activeMode;
+        const float g = completeTransition(gain.getNextValue());
+        left = (outL - xL) * g + xL;
+        right = (outR - xR) * g + xR;
+
+        // The step of the sample that switched the voicing is still the old voicing's.
         constexpr float twoPi = juce::MathConstants<float>::twoPi;
         phaseA += incA;
         if (phaseA >= twoPi)
@@ -58,9 +177,10 @@ public:
         if (phaseB >= twoPi)
             phaseB -= twoPi;
         writeIndex = (writeIndex + 1) % (int)lines[0].size();
+        if (activeMode != modeOfThisSample)
+            setVoicing(activeMode);
     }
 
-private:
     float delayOf(float sine, float sweep, float base) const
     {
         return ((sine * 0.5f + 0.5f) * sweep + base) * 0.001f * fs;
@@ -88,20 +208,28 @@ private:
         if (blend > 0.001f)
             wet = read(line, delayOf(sineB, sweepB, 0.82f * baseA)) * blend + (1.0f - blend) * tapA;
         float y = filters[channel].processSample(wet);
-        if (s.mode == 0)
+        if (saturates)
             y = std::tanh(1.08f * y);
         y = 0.96f * y;
-        const float t = (y - input) * (s.mode == 0 ? 0.92f : 1.0f) + input;
+        const float t = (y - input) * wetTrim + input;
         return (t - input) * (s.mix / 100.0f) + input;
     }
 
     Settings s;
+    double sampleRate;
     float fs;
+    bool power;
+    int activeMode;
     std::vector<float> lines[2];
     int writeIndex = 0;
     juce::dsp::IIR::Filter<float> filters[2];
     float phaseA = 0.0f, phaseB = juce::MathConstants<float>::halfPi;
-    float baseA, sweepA, sweepB, incA, incB, widthScale, offsetRightA, offsetRightB;
+    float baseA, sweepA, sweepB, incA, incB, widthScale, offsetRightA, offsetRightB, wetTrim;
+    bool saturates;
+    juce::SmoothedValue<float> gain;
+    int state = 0;
+    Request pending{};
+    bool hasRequest = false;
 };
 
 void applySettings(SorviaAudioProcessor& p, const Settings& s)
@@ -161,8 +289,7 @@ TEST_P(ReferenceModel, EngineFollowsThePlainFloatModelSampleBySample)
             for (int i = 0; i < n; ++i)
                 buffer.setSample(ch, i, programMaterial(ch, start + i, c.sampleRate));
         juce::AudioBuffer<float> expected(buffer);
-        for (int i = 0; i < n; ++i)
-            reference.process(expected.getWritePointer(0)[i], expected.getWritePointer(1)[i]);
+        reference.processBlock(expected.getWritePointer(0), expected.getWritePointer(1), n);
         processor.processBlock(buffer, midi);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < n; ++i)
@@ -181,6 +308,67 @@ INSTANTIATE_TEST_SUITE_P(VoicingsRatesAndBlocks, ReferenceModel, ::testing::Valu
     // lines so short that the engine must shorten its chunks
     Case{{0, 3.0f, 100.0f, 100.0f, 50.0f, 100.0f, 60.0f}, 800.0, 512}));
 // clang-format on
+
+// Power and voicing switches, with the input still running while the engine idles: the model
+// takes each request at the start of the next block, as the engine does.
+TEST(ReferenceModel, SwitchesFollowThePlainFloatModelSampleBySample)
+{
+    const Settings settings{1, 1.3f, 70.0f, 100.0f, 55.0f, 80.0f, 40.0f};
+    struct Switch
+    {
+        double atSeconds;
+        const char* parameter;
+        float value;
+    };
+    const Switch switches[] = {{0.3, "mode", 0.0f},  {0.6, "power", 0.0f}, {1.0, "power", 1.0f},
+                               {1.3, "mode", 1.0f},  {1.5, "power", 0.0f}, {1.6, "mode", 0.0f},
+                               {1.8, "power", 1.0f}, {1.8, "mode", 1.0f}};
+    constexpr double totalSeconds = 2.2;
+
+    for (const double sampleRate : {44100.0, 96000.0})
+        for (const int blockSize : {37, 512, 4096})
+        {
+            SorviaAudioProcessor processor;
+            processor.prepareToPlay(sampleRate, blockSize);
+            applySettings(processor, settings);
+            processor.prepareToPlay(sampleRate, blockSize);
+            ReferenceChorus reference(settings, sampleRate);
+
+            const int total = (int)(totalSeconds * sampleRate);
+            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::MidiBuffer midi;
+            float worst = 0.0f;
+            for (int start = 0; start < total; start += blockSize)
+            {
+                const int n = std::min(blockSize, total - start);
+                for (const auto& sw : switches)
+                    if ((int)(sw.atSeconds * sampleRate) >= start &&
+                        (int)(sw.atSeconds * sampleRate) < start + n)
+                    {
+                        processor.setParameterValue(sw.parameter, sw.value);
+                        const bool on = processor.isPowerOn();
+                        reference.setPowerParameter(on);
+                        if (juce::String(sw.parameter) == "power")
+                            reference.request(on ? 1 : 0, false, reference.getActiveMode());
+                        else
+                            reference.request(on ? 1 : 0, true, (int)sw.value);
+                    }
+
+                buffer.setSize(2, n, false, false, true);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        buffer.setSample(ch, i, programMaterial(ch, start + i, sampleRate));
+                juce::AudioBuffer<float> expected(buffer);
+                reference.processBlock(expected.getWritePointer(0), expected.getWritePointer(1), n);
+                processor.processBlock(buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        worst =
+                            std::max(worst, std::abs(buffer.getSample(ch, i) - expected.getSample(ch, i)));
+            }
+            EXPECT_LT(worst, 2e-5f) << sampleRate << " Hz, blocks of " << blockSize;
+        }
+}
 
 // The band levels against JUCE's own full-size FFT of the same processed output.
 TEST(ReferenceModel, SpectrumBandsMatchAFullSizeFrequencyOnlyTransform)
