@@ -11,7 +11,7 @@ namespace FuzzSupport
 {
 namespace
 {
-constexpr int blocksToRender = 8;
+constexpr int blocksToRender = 5; // a whole fade-out and fade-in (20 ms at 48 kHz), then a steady block
 constexpr float relativeTolerance = 1.0e-5f; // a value's float rounding through text and back
 } // namespace
 
