@@ -110,6 +110,16 @@ private:
         setToneFilter(activeMode);
     }
 
+    void carryOutThenFadeInOrRest()
+    {
+        carryOut();
+        state = pending.power != 0 ? 2 : 0;
+        if (state == 2)
+            startFade(0.0f, 1.0f, 0.012);
+        else
+            gain.setCurrentAndTargetValue(0.0f);
+    }
+
     void startFade(float from, float to, double seconds)
     {
         gain.setCurrentAndTargetValue(from);
@@ -128,12 +138,7 @@ private:
             startFade(gain.getCurrentValue(), 0.0f, 0.008);
             return;
         }
-        carryOut();
-        state = pending.power != 0 ? 2 : 0;
-        if (state == 2)
-            startFade(0.0f, 1.0f, 0.012);
-        else
-            gain.setCurrentAndTargetValue(0.0f);
+        carryOutThenFadeInOrRest();
     }
 
     // Returns the gain to apply to this sample.
@@ -146,12 +151,7 @@ private:
             state = 0;
             return g;
         }
-        carryOut();
-        state = pending.power != 0 ? 2 : 0;
-        if (state == 2)
-            startFade(0.0f, 1.0f, 0.012);
-        else
-            gain.setCurrentAndTargetValue(0.0f);
+        carryOutThenFadeInOrRest();
         return 0.0f;
     }
 
