@@ -22,17 +22,26 @@ archive_folder() {
             -cf - "$folder" | gzip -9n > "$archive"
         ;;
     *.zip)
-        (cd "$parent" && cmake -E tar cf "$archive" --format=zip --mtime="@$SOURCE_DATE_EPOCH" "$folder")
+        (cd "$parent" && cmake -E tar cf "$archive" --format=zip \
+            --mtime="$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')" "$folder")
         ;;
     esac
 }
 
+# The absolute path of a folder, made if missing.
+absolute_folder() {
+    mkdir -p "$1"
+    (cd "$1" && pwd)
+}
+
 # The .deb (CPack) and the tarball, from a configured Release build folder, into out/.
 sorvia_package_linux() {
-    local build="$1" out="$2"
+    local build out
+    build="$(absolute_folder "$1")"
+    out="$(absolute_folder "$2")"
     local work="$build/packaging/work"
     rm -rf "$work"
-    mkdir -p "$work" "$out"
+    mkdir -p "$work"
     cmake --build "$build" --target Sorvia_VST3 sorvia-render SorviaPackageDocs
     (cd "$build" && cpack -G DEB -B "$work/deb" > "$work/cpack.log") || { cat "$work/cpack.log"; return 1; }
     mv "$work/deb/$(sorvia_deb_name)" "$out/"
@@ -48,11 +57,14 @@ sorvia_package_linux() {
 
 # The installer (NSIS) and the zip, from a Windows Release build folder, into out/.
 sorvia_package_windows() {
-    local build="$1" out="$2"
+    local build out
+    build="$(absolute_folder "$1")"
+    out="$(absolute_folder "$2")"
     local bundle="$build/$SORVIA_BUNDLE_PATH" work="$build/packaging/work"
     local folder="Sorvia-$SORVIA_VERSION-windows-x64"
     rm -rf "$work"
-    mkdir -p "$work/$folder" "$out"
+    mkdir -p "$work/$folder"
+    # makensis reads the paths from the script's own folder: all of them are absolute.
     makensis -V2 -DVERSION="$SORVIA_VERSION" -DBUNDLE="$bundle" -DLICENSE_FILE="$SORVIA_ROOT/LICENSE" \
         -DBUNDLE_SIZE_KB="$(du -sk "$bundle" | cut -f1)" -DOUTFILE="$out/$(sorvia_installer_name)" \
         "$SORVIA_ROOT/packaging/windows/Sorvia.nsi"
