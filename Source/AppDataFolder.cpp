@@ -1,5 +1,101 @@
 #include "AppDataFolder.h"
 
+#include <optional>
+
+namespace
+{
+const juce::String versionFolderPrefix{"version_"};
+
+using VersionNumbers = juce::Array<int>;
+
+// The numbers of a folder named like "version_1.0.10", or nothing for any other name.
+std::optional<VersionNumbers> versionOfFolder(const juce::String& folderName)
+{
+    constexpr int longestNumber = 9; // fits an int
+    if (!folderName.startsWith(versionFolderPrefix))
+        return std::nullopt;
+    const auto parts =
+        juce::StringArray::fromTokens(folderName.substring(versionFolderPrefix.length()), ".", "");
+    if (parts.isEmpty())
+        return std::nullopt;
+    VersionNumbers numbers;
+    for (const auto& part : parts)
+    {
+        if (part.isEmpty() || part.length() > longestNumber || !part.containsOnly("0123456789"))
+            return std::nullopt;
+        numbers.add(part.getIntValue());
+    }
+    return numbers;
+}
+
+// Number by number; a missing number counts as 0, so 1.0 equals 1.0.0.
+bool isEarlier(const VersionNumbers& version, const VersionNumbers& other)
+{
+    for (int index = 0; index < juce::jmax(version.size(), other.size()); ++index)
+        if (version[index] != other[index])
+            return version[index] < other[index];
+    return false;
+}
+
+bool hasAnyOf(const juce::File& folder, const juce::StringArray& entries)
+{
+    for (const auto& entry : entries)
+        if (folder.getChildFile(entry).exists())
+            return true;
+    return false;
+}
+
+juce::File newestEarlierFolderWith(const juce::File& versionFolder, const juce::StringArray& entries)
+{
+    const auto current = versionOfFolder(versionFolder.getFileName());
+    if (!current)
+        return {};
+
+    juce::File newest;
+    VersionNumbers newestVersion;
+    const auto siblings = versionFolder.getParentDirectory().findChildFiles(juce::File::findDirectories,
+                                                                            false, versionFolderPrefix + "*");
+    for (const auto& folder : siblings)
+    {
+        const auto version = versionOfFolder(folder.getFileName());
+        if (!version || !isEarlier(*version, *current) || !hasAnyOf(folder, entries))
+            continue;
+        if (newest == juce::File() || isEarlier(newestVersion, *version))
+        {
+            newest = folder;
+            newestVersion = *version;
+        }
+    }
+    return newest;
+}
+
+// JUCE's own copy can report success for a file cut short by a full disk: each copy is compared.
+bool copyVerified(const juce::File& source, const juce::File& copy)
+{
+    if (source.isDirectory())
+    {
+        if (!copy.createDirectory())
+            return false;
+        for (const auto& child : source.findChildFiles(juce::File::findFilesAndDirectories, false))
+            if (!copyVerified(child, copy.getChildFile(child.getFileName())))
+                return false;
+        return true;
+    }
+    return source.copyFileTo(copy) && copy.hasIdenticalContentTo(source);
+}
+
+bool copyEntries(const juce::File& from, const juce::File& to, const juce::StringArray& entries)
+{
+    for (const auto& entry : entries)
+    {
+        const auto source = from.getChildFile(entry);
+        if (source.exists() && !copyVerified(source, to.getChildFile(entry)))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 namespace AppDataFolder
 {
 juce::File getRoot()
@@ -33,6 +129,23 @@ juce::File getVersionFolder(const ProductInfo& product)
         return {};
     return root.getChildFile(product.makerFolder)
         .getChildFile(product.name)
-        .getChildFile("version_" + product.version);
+        .getChildFile(versionFolderPrefix + product.version);
+}
+
+void carryForwardFromEarlierVersion(const juce::File& versionFolder, const juce::StringArray& entries)
+{
+    if (versionFolder == juce::File() || versionFolder.exists())
+        return;
+    const auto earlier = newestEarlierFolderWith(versionFolder, entries);
+    if (earlier == juce::File())
+        return;
+
+    // A hidden name that no version folder can have; the rename into place is one step.
+    const auto staging = versionFolder.getParentDirectory().getNonexistentChildFile(
+        "." + versionFolder.getFileName() + ".incomplete", {}, false);
+    if (staging.createDirectory() && copyEntries(earlier, staging, entries) &&
+        staging.moveFileTo(versionFolder))
+        return;
+    staging.deleteRecursively();
 }
 } // namespace AppDataFolder

@@ -6,7 +6,7 @@
 struct ProductInfo
 {
     juce::String name{"Sorvia"};
-    juce::String version{"1.0.0"};
+    juce::String version{JucePlugin_VersionString}; // from the VERSION file
     juce::String makerName{"Tolvar Audio"};
     juce::String makerFolder{"TolvarAudio"}; // the maker's name as a folder name
 

@@ -3,6 +3,7 @@
 #include "AppDataFolder.h"
 #include "FileReplacement.h"
 #include "WellFormedXml.h"
+#include "editor/PreferencesStore.h"
 
 PresetStore::PresetStore(ProductInfo productInfo) : product(std::move(productInfo))
 {
@@ -38,6 +39,9 @@ void PresetStore::createFolders() const
     const auto versionFolder = getVersionFolder();
     if (versionFolder == juce::File())
         return;
+    // The first start of a new version shows the presets and preference of the one before.
+    AppDataFolder::carryForwardFromEarlierVersion(versionFolder,
+                                                  {presetsFolderName, PreferencesStore::fileName});
     if (!versionFolder.isDirectory())
         versionFolder.createDirectory();
     const auto presetsFolder = getPresetsFolder();

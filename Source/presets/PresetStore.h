@@ -4,7 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-// User presets as XML files in <app data>/TolvarAudio/Sorvia/version_1.0.0/Presets.
+// User presets as XML files in <app data>/TolvarAudio/Sorvia/version_<version>/Presets.
 // Holds no cache: every call works on the file system as it is. When no application-data
 // folder can be determined every operation fails and nothing is written anywhere.
 class PresetStore

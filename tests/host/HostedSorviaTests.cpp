@@ -21,7 +21,7 @@ TEST(SorviaBundle, HoldsOneStereoEffectFromTolvarAudio)
     EXPECT_EQ(sorvia.pluginFormatName, "VST3");
     EXPECT_EQ(sorvia.name, "Sorvia");
     EXPECT_EQ(sorvia.manufacturerName, "Tolvar Audio");
-    EXPECT_EQ(sorvia.version, "1.0.0");
+    EXPECT_EQ(sorvia.version, SORVIA_VERSION_STRING);
     EXPECT_EQ(sorvia.category, "Fx|Modulation");
     EXPECT_FALSE(sorvia.isInstrument);
     EXPECT_EQ(sorvia.numInputChannels, 2);

@@ -159,7 +159,7 @@ TEST_F(Vst3Module, RegistersOneAudioModuleWithItsDerivedClassId)
         SCOPED_TRACE(info.category);
         EXPECT_STREQ(info.name, "Sorvia");
         EXPECT_STREQ(info.vendor, "Tolvar Audio");
-        EXPECT_STREQ(info.version, "1.0.0");
+        EXPECT_STREQ(info.version, SORVIA_VERSION_STRING);
         EXPECT_STREQ(info.subCategories, "Fx|Modulation");
     }
 }

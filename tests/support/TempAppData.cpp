@@ -39,7 +39,9 @@ TempAppData::~TempAppData()
 
 juce::File TempAppData::versionFolder() const
 {
-    return folder.getChildFile("TolvarAudio").getChildFile("Sorvia").getChildFile("version_1.0.0");
+    return folder.getChildFile("TolvarAudio")
+        .getChildFile("Sorvia")
+        .getChildFile("version_" SORVIA_VERSION_STRING);
 }
 
 juce::File TempAppData::presetsFolder() const

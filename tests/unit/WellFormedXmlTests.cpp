@@ -86,7 +86,7 @@ TEST(WellFormedXml, AcceptsOnlyTheSubsetOurFilesUse)
         {std::string("\xFF\xFE<\0A\0/\0>\0", 10), false},
         // markup our documents never hold, on which JUCE's parser loops or misreads
         {"<!DOCTYPE A [<!ENTITY e \"&e;&e;\">]><A>&e;</A>", false},
-        {"<A><??>E</A>", false},
+        {"<A><?\?>E</A>", false},
         {"<?other?><A/>", false},
         {"<!-- first --><?xml version=\"1.0\"?><A/>", false},
         {"<A><![CDATA[x]]></A>", false},

@@ -55,7 +55,7 @@ juce::File roamingPresetsFolder()
     return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
         .getChildFile("TolvarAudio")
         .getChildFile("Sorvia")
-        .getChildFile("version_1.0.0")
+        .getChildFile("version_" SORVIA_VERSION_STRING)
         .getChildFile("Presets");
 }
 #endif

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Checks that the tarball and the zip hold exactly the files their users are told about.
+#   test-archives.sh <Linux .tar.gz> <Windows .zip> <version>
+set -euo pipefail
+tarball="$1" zip="$2" version="$3"
+
+# The files (not folders) of an archive, one per line, sorted.
+files_in() { cmake -E tar tf "$1" | grep -v '/$' | sort; }
+
+check() {
+    local archive="$1" expected="$2" actual
+    actual="$(files_in "$archive")"
+    if [ "$actual" != "$expected" ]; then
+        echo "FAILED: $(basename "$archive") holds
+$actual
+instead of
+$expected" >&2
+        exit 1
+    fi
+    echo "$(basename "$archive"): $(echo "$actual" | wc -l) files as expected"
+}
+
+linux="Sorvia-$version-linux-x86_64"
+check "$tarball" "$linux/INSTALL.txt
+$linux/LICENSE
+$linux/Sorvia.vst3/Contents/x86_64-linux/Sorvia.so
+$linux/sorvia-render"
+
+windows="Sorvia-$version-windows-x64"
+check "$zip" "$windows/LICENSE
+$windows/Sorvia.vst3/Contents/x86_64-win/Sorvia.vst3"
