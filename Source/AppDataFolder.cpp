@@ -76,8 +76,9 @@ bool copyVerified(const juce::File& source, const juce::File& copy)
     {
         if (!copy.createDirectory())
             return false;
+        // Links are left behind: one pointing back up would never end.
         for (const auto& child : source.findChildFiles(juce::File::findFilesAndDirectories, false))
-            if (!copyVerified(child, copy.getChildFile(child.getFileName())))
+            if (!child.isSymbolicLink() && !copyVerified(child, copy.getChildFile(child.getFileName())))
                 return false;
         return true;
     }
