@@ -158,8 +158,10 @@ TEST(PluginState, NonFiniteValuesTakeTheParameterDefault)
     TempAppData appData;
     ProcessorDriver d;
     juce::XmlElement xml("PARAMETERS");
-    for (const auto& [id, value] :
-         {std::pair<const char*, const char*>{"rate", "nan"}, {"depth", "inf"}, {"mix", "12"}})
+    for (const auto& [id, value] : {std::pair<const char*, const char*>{"rate", "nan"},
+                                    {"depth", "inf"},
+                                    {"mix", "12"},
+                                    {"tone", "1e39000000000"}})
     {
         auto* param = xml.createNewChildElement("PARAM");
         param->setAttribute("id", id);
@@ -173,6 +175,7 @@ TEST(PluginState, NonFiniteValuesTakeTheParameterDefault)
                                        d.processor.parameters.getParameter("rate")->getDefaultValue()));
     EXPECT_TRUE(std::isfinite(d.raw("depth")));
     EXPECT_FLOAT_EQ(d.raw("mix"), 12.0f);
+    EXPECT_TRUE(std::isfinite(d.raw("tone"))) << "an exponent too large even to read";
     const auto r = d.render(8192);
     EXPECT_TRUE(allFinite(r.output));
 }
