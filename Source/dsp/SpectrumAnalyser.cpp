@@ -42,10 +42,24 @@ void SpectrumAnalyser::pushAnalyserSamples(const juce::AudioBuffer<float>& buffe
     const float* left = buffer.getReadPointer(0);
     const float* right = numChannels == 1 ? nullptr : buffer.getReadPointer(1);
 
-    for (int i = 0; i < numSamples; ++i)
+    // Straight runs up to the end of the FIFO, each a vector loop; s - s is 0 only for a finite s.
+    for (int done = 0; done < numSamples;)
     {
-        const float s = right == nullptr ? left[i] : (right[i] + left[i]) * 0.5f;
-        analyserFifo[(size_t)analyserFifoIndex++] = std::isfinite(s) ? s : 0.0f;
+        const int n = std::min(numSamples - done, fftSize - analyserFifoIndex);
+        float* fifo = analyserFifo.data() + analyserFifoIndex;
+        const float* l = left + done;
+        if (right == nullptr)
+            for (int i = 0; i < n; ++i)
+                fifo[i] = l[i] - l[i] == 0.0f ? l[i] : 0.0f;
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                const float s = (right[done + i] + l[i]) * 0.5f;
+                fifo[i] = s - s == 0.0f ? s : 0.0f;
+            }
+
+        done += n;
+        analyserFifoIndex += n;
         if (analyserFifoIndex == fftSize)
         {
             analyseFrame();
