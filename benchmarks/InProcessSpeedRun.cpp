@@ -48,5 +48,5 @@ int main(int argc, char** argv)
     const double ns =
         SpeedRunSides::isSorvia(side) ? measureSorvia(side, sampleRate) : measurePeer(sampleRate);
     std::cout << ns << "\n";
-    return 0;
+    return ns > 0.0 ? 0 : 1;
 }

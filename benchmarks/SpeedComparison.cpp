@@ -143,6 +143,11 @@ bool compareChorus(const juce::StringArray& paths, const juce::Array<double>& ra
                     if (const double ns = measureInChild(path, side, rate); ns > 0.0)
                         results[side].push_back(ns);
 
+            for (const auto& side : SpeedRunSides::names)
+                if ((int)results[side].size() < runs)
+                    std::cout << "(" << runs - (int)results[side].size() << " " << side << " runs failed at "
+                              << rate << " Hz, " << path << ")\n";
+
             const auto peer = spreadOf(results["peer"]);
             for (const juce::String side : {"modern", "classic"})
             {

@@ -6,7 +6,7 @@
 
 // One measured run of a chorus in this process: stereo blocks of fresh white noise (refilled
 // outside the timed region), denormals flushed, a warm-up first. The result is the time spent
-// inside process() per stereo frame.
+// inside process() per stereo frame, or -1 when process() left the signal as it was.
 namespace SpeedMeasurement
 {
 inline constexpr int blockSize = 512;
@@ -48,6 +48,16 @@ template <typename Process> double nanosecondsPerFrame(double sampleRate, Proces
         spent += Clock::now() - start;
     }
     const double nanoseconds = (double)std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count();
-    return nanoseconds / ((double)timedBlocks * blockSize);
+
+    // A chorus that let the input through untouched (bypassed, idle, wrong layout) would time
+    // nothing worth comparing: such a run counts as failed.
+    refill();
+    const juce::AudioBuffer<float> input(buffer);
+    process(buffer);
+    bool changed = false;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            changed = changed || buffer.getSample(channel, i) != input.getSample(channel, i);
+    return changed ? nanoseconds / ((double)timedBlocks * blockSize) : -1.0;
 }
 } // namespace SpeedMeasurement
