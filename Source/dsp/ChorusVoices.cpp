@@ -212,12 +212,18 @@ void ChorusVoices::writeChunk(std::vector<float>& line, const float* input, int 
 {
     // A NaN or infinity from the host would otherwise live on in the line and the filter state;
     // the dry path still carries exactly what the host sent.
+    // Straight runs up to the end of the line, each a vector loop; x - x is 0 only for a finite x.
     const int length = (int)line.size();
     int w = delayWriteIndex;
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        line[(size_t)w] = std::isfinite(input[i]) ? input[i] : 0.0f;
-        w = w + 1 == length ? 0 : w + 1;
+        const int run = std::min(numSamples - done, length - w);
+        float* destination = line.data() + w;
+        const float* source = input + done;
+        for (int i = 0; i < run; ++i)
+            destination[i] = source[i] - source[i] == 0.0f ? source[i] : 0.0f;
+        done += run;
+        w = w + run == length ? 0 : w + run;
     }
 }
 
