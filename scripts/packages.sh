@@ -8,6 +8,7 @@ SORVIA_BUILD_PACKAGES=(
 )
 SORVIA_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    sox  # the render speed comparison (benchmarks)
 )
 # clang with its sanitizer and libFuzzer runtimes; llvm's symbolizer puts lines in the reports.
 SORVIA_SANITIZER_PACKAGES=(

@@ -1,6 +1,7 @@
 #include "dsp/ChorusVoices.h"
 
 #include "dsp/FastTanh.h"
+#include "dsp/SineCosine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,30 +119,37 @@ int ChorusVoices::chunkLengthFor(const Modulation& m) const noexcept
     return juce::jlimit(1, maxChunkLength, room);
 }
 
-// The four tap sines come from the sine and cosine of the two LFO phases through the angle-sum
-// identity, with the offsets' sines and cosines taken once per block.
+// The phases advance one float step at a time (a serial chain, kept apart); the four tap sines
+// then come from the sine and cosine of the two phases, branch-free so that the loop runs as
+// vector code, with the offsets' sines and cosines taken once per block (angle-sum identity).
 void ChorusVoices::computeTapTimes(const Modulation& m, int numSamples, TapTimes& times) const noexcept
 {
+    ChunkBuffer phasesA, phasesB;
     float phaseA = lfoPhaseA, phaseB = lfoPhaseB;
     for (int i = 0; i < numSamples; ++i)
     {
-        const float sinA = std::sin(phaseA), cosA = std::cos(phaseA);
-        const float sinB = std::sin(phaseB), cosB = std::cos(phaseB);
-        const float sAR = sinA * m.rightA.cos + cosA * m.rightA.sin;
-        const float sBL = sinB * m.leftB.cos + cosB * m.leftB.sin;
-        const float sBR = sinB * m.rightB.cos + cosB * m.rightB.sin;
-
-        const auto k = (size_t)i;
-        times.aLeft[k] = tapDelay(sinA, m.sweepA, m.baseA, m.sampleRate);
-        times.aRight[k] = tapDelay(sAR, m.sweepA, m.baseA, m.sampleRate);
-        times.bLeft[k] = tapDelay(sBL, m.sweepB, m.baseB, m.sampleRate);
-        times.bRight[k] = tapDelay(sBR, m.sweepB, m.baseB, m.sampleRate);
-
+        phasesA[(size_t)i] = phaseA;
+        phasesB[(size_t)i] = phaseB;
         phaseA = wrapPhase(phaseA + m.incrementA);
         phaseB = wrapPhase(phaseB + m.incrementB);
     }
     times.phaseAAfter = phaseA;
     times.phaseBAfter = phaseB;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto k = (size_t)i;
+        const auto a = sineCosine(phasesA[k]);
+        const auto b = sineCosine(phasesB[k]);
+        const float sAR = a.sin * m.rightA.cos + a.cos * m.rightA.sin;
+        const float sBL = b.sin * m.leftB.cos + b.cos * m.leftB.sin;
+        const float sBR = b.sin * m.rightB.cos + b.cos * m.rightB.sin;
+
+        times.aLeft[k] = tapDelay(a.sin, m.sweepA, m.baseA, m.sampleRate);
+        times.aRight[k] = tapDelay(sAR, m.sweepA, m.baseA, m.sampleRate);
+        times.bLeft[k] = tapDelay(sBL, m.sweepB, m.baseB, m.sampleRate);
+        times.bRight[k] = tapDelay(sBR, m.sweepB, m.baseB, m.sampleRate);
+    }
 }
 
 void ChorusVoices::processChannel(int channel, const float* input, float* output, const float* delaysA,
@@ -159,23 +167,63 @@ void ChorusVoices::processChannel(int channel, const float* input, float* output
     writeChunk(line, input, numSamples);
     readTaps(line, delaysA, delaysB, numSamples, voiceMix.voiceBlend, output);
 
-    auto& filter = toneFilters[channel];
+    // A local copy: the output stores cannot touch it, so its state stays in registers.
+    auto filter = toneFilters[channel];
     for (int i = 0; i < numSamples; ++i)
         output[i] = filter.processSample(output[i]);
+    toneFilters[channel] = filter;
 
     saturateAndMix(input, output, numSamples, voiceMix);
+}
+
+void ChorusVoices::processStereo(const float* inputL, const float* inputR, float* outputL, float* outputR,
+                                 const TapTimes& times, int numSamples, const VoiceMix& voiceMix) noexcept
+{
+    if (!isPrepared())
+    {
+        std::copy(inputL, inputL + numSamples, outputL);
+        std::copy(inputR, inputR + numSamples, outputR);
+        return;
+    }
+    if (delayWriteIndex < 0 || delayWriteIndex >= getDelayLineLength())
+        delayWriteIndex = 0;
+
+    writeChunk(delayLineLeft, inputL, numSamples);
+    writeChunk(delayLineRight, inputR, numSamples);
+    readTaps(delayLineLeft, times.aLeft.data(), times.bLeft.data(), numSamples, voiceMix.voiceBlend, outputL);
+    readTaps(delayLineRight, times.aRight.data(), times.bRight.data(), numSamples, voiceMix.voiceBlend,
+             outputR);
+
+    // The two filters' feedback chains in one loop: each fills the other's wait.
+    auto left = toneFilters[0], right = toneFilters[1];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        outputL[i] = left.processSample(outputL[i]);
+        outputR[i] = right.processSample(outputR[i]);
+    }
+    toneFilters[0] = left;
+    toneFilters[1] = right;
+
+    saturateAndMix(inputL, outputL, numSamples, voiceMix);
+    saturateAndMix(inputR, outputR, numSamples, voiceMix);
 }
 
 void ChorusVoices::writeChunk(std::vector<float>& line, const float* input, int numSamples) const noexcept
 {
     // A NaN or infinity from the host would otherwise live on in the line and the filter state;
     // the dry path still carries exactly what the host sent.
+    // Straight runs up to the end of the line, each a vector loop; x - x is 0 only for a finite x.
     const int length = (int)line.size();
     int w = delayWriteIndex;
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        line[(size_t)w] = std::isfinite(input[i]) ? input[i] : 0.0f;
-        w = w + 1 == length ? 0 : w + 1;
+        const int run = std::min(numSamples - done, length - w);
+        float* destination = line.data() + w;
+        const float* source = input + done;
+        for (int i = 0; i < run; ++i)
+            destination[i] = source[i] - source[i] == 0.0f ? source[i] : 0.0f;
+        done += run;
+        w = w + run == length ? 0 : w + run;
     }
 }
 
@@ -191,27 +239,58 @@ void ChorusVoices::writeWhileIdle(const float* left, const float* right, int num
     delayWriteIndex = (int)(((long long)delayWriteIndex + numSamples) % length);
 }
 
+// Where each read lands, then the reads: the positions are vector arithmetic, only the loads
+// and the interpolation go sample by sample. The same arithmetic as readDelayBehind.
+void ChorusVoices::locateReads(int length, const float* delays, int numSamples,
+                               ReadPositions& reads) const noexcept
+{
+    const float maxDelay = (float)(length - 2);
+    const int start =
+        delayWriteIndex; // a local: the index stores below could be to it, as far as the compiler knows
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // Both sides of each choice are computed, so the choice is a vector select.
+        const int unwrapped = start + i, wrapped = start + i - length;
+        const int w = unwrapped >= length ? wrapped : unwrapped;
+        const float delay = std::min(maxDelay, std::max(0.0f, delays[i]));
+        const float behind = (float)w - delay, behindWrapped = behind + (float)length;
+        const float pos = behind < 0.0f ? behindWrapped : behind;
+        const int index = std::min((int)pos, length - 1);
+        const auto k = (size_t)i;
+        reads.fraction[k] = pos - (float)index;
+        reads.index[k] = index;
+        reads.next[k] = index + 1 == length ? 0 : index + 1;
+    }
+}
+
+void ChorusVoices::readInterpolated(const std::vector<float>& line, const ReadPositions& reads,
+                                    int numSamples, float* taps) noexcept
+{
+    const float* samples = line.data();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto k = (size_t)i;
+        const float a = samples[reads.index[k]];
+        const float b = samples[reads.next[k]];
+        taps[i] = (b - a) * reads.fraction[k] + a;
+    }
+}
+
 void ChorusVoices::readTaps(const std::vector<float>& line, const float* delaysA, const float* delaysB,
                             int numSamples, float voiceBlend, float* wet) const noexcept
 {
     const int length = (int)line.size();
-    const float maxDelay = (float)(length - 2);
-    const bool readsVoiceB = voiceBlend > voiceBThreshold;
-    int w = delayWriteIndex;
+    ReadPositions reads;
+    locateReads(length, delaysA, numSamples, reads);
+    readInterpolated(line, reads, numSamples, wet);
+    if (voiceBlend <= voiceBThreshold)
+        return;
+
+    ChunkBuffer tapB;
+    locateReads(length, delaysB, numSamples, reads);
+    readInterpolated(line, reads, numSamples, tapB.data());
     for (int i = 0; i < numSamples; ++i)
-    {
-        const float tapA = readDelayBehind(line, w, juce::jlimit(0.0f, maxDelay, delaysA[i]));
-        if (readsVoiceB)
-        {
-            const float tapB = readDelayBehind(line, w, juce::jlimit(0.0f, maxDelay, delaysB[i]));
-            wet[i] = tapB * voiceBlend + (1.0f - voiceBlend) * tapA;
-        }
-        else
-        {
-            wet[i] = tapA;
-        }
-        w = w + 1 == length ? 0 : w + 1;
-    }
+        wet[i] = tapB[(size_t)i] * voiceBlend + (1.0f - voiceBlend) * wet[i];
 }
 
 // No feedback here: both loops run as vector code.

@@ -75,6 +75,10 @@ public:
     void processChannel(int channel, const float* input, float* output, const float* delaysA,
                         const float* delaysB, int numSamples, const VoiceMix& voiceMix) noexcept;
 
+    // Both channels over numSamples samples, each through its own taps and filter.
+    void processStereo(const float* inputL, const float* inputR, float* outputL, float* outputR,
+                       const TapTimes& times, int numSamples, const VoiceMix& voiceMix) noexcept;
+
     // One channel, one sample.
     float processVoice(float input, int channel, float delayA, float delayB, float mix, float voiceBlend,
                        float wetTrim, bool isModern) noexcept
@@ -143,6 +147,14 @@ private:
     }
 
     void writeChunk(std::vector<float>& line, const float* input, int numSamples) const noexcept;
+    struct ReadPositions
+    {
+        std::array<int, (size_t)maxChunkLength> index, next;
+        ChunkBuffer fraction;
+    };
+    void locateReads(int length, const float* delays, int numSamples, ReadPositions& reads) const noexcept;
+    static void readInterpolated(const std::vector<float>& line, const ReadPositions& reads, int numSamples,
+                                 float* taps) noexcept;
     void readTaps(const std::vector<float>& line, const float* delaysA, const float* delaysB, int numSamples,
                   float voiceBlend, float* wet) const noexcept;
     static void saturateAndMix(const float* input, float* y, int numSamples,

@@ -17,8 +17,11 @@ SpectrumAnalyser::SpectrumAnalyser()
     for (int k = 0; k < numBands; ++k)
         bandBins[(size_t)k] = binRangeOfBand(k);
     for (int k = 0; k < halfSize; ++k)
-        splitTwiddles[(size_t)k] =
-            (Complex)std::polar(1.0, -juce::MathConstants<double>::twoPi * k / fftSize);
+    {
+        const double angle = -juce::MathConstants<double>::twoPi * k / fftSize;
+        splitTwiddleRe[(size_t)k] = (float)std::cos(angle);
+        splitTwiddleIm[(size_t)k] = (float)std::sin(angle);
+    }
 }
 
 SpectrumAnalyser::BinRange SpectrumAnalyser::binRangeOfBand(int band) noexcept
@@ -42,10 +45,24 @@ void SpectrumAnalyser::pushAnalyserSamples(const juce::AudioBuffer<float>& buffe
     const float* left = buffer.getReadPointer(0);
     const float* right = numChannels == 1 ? nullptr : buffer.getReadPointer(1);
 
-    for (int i = 0; i < numSamples; ++i)
+    // Straight runs up to the end of the FIFO, each a vector loop; s - s is 0 only for a finite s.
+    for (int done = 0; done < numSamples;)
     {
-        const float s = right == nullptr ? left[i] : (right[i] + left[i]) * 0.5f;
-        analyserFifo[(size_t)analyserFifoIndex++] = std::isfinite(s) ? s : 0.0f;
+        const int n = std::min(numSamples - done, fftSize - analyserFifoIndex);
+        float* fifo = analyserFifo.data() + analyserFifoIndex;
+        const float* l = left + done;
+        if (right == nullptr)
+            for (int i = 0; i < n; ++i)
+                fifo[i] = l[i] - l[i] == 0.0f ? l[i] : 0.0f;
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                const float s = (right[done + i] + l[i]) * 0.5f;
+                fifo[i] = s - s == 0.0f ? s : 0.0f;
+            }
+
+        done += n;
+        analyserFifoIndex += n;
         if (analyserFifoIndex == fftSize)
         {
             analyseFrame();
@@ -56,9 +73,8 @@ void SpectrumAnalyser::pushAnalyserSamples(const juce::AudioBuffer<float>& buffe
 
 void SpectrumAnalyser::analyseFrame() noexcept
 {
-    std::fill(fftData.begin(), fftData.end(), 0.0f);
-    std::copy(analyserFifo.begin(), analyserFifo.end(), fftData.begin());
-    analyserWindow.multiplyWithWindowingTable(fftData.data(), (size_t)fftSize);
+    std::copy(analyserFifo.begin(), analyserFifo.end(), windowed.begin());
+    analyserWindow.multiplyWithWindowingTable(windowed.data(), (size_t)fftSize);
     computeMagnitudes();
 
     for (int k = 0; k < numBands; ++k)
@@ -66,7 +82,7 @@ void SpectrumAnalyser::analyseFrame() noexcept
         const auto [lo, hi] = bandBins[(size_t)k];
         float sum = 0.0f;
         for (int j = lo; j < hi; ++j)
-            sum += fftData[(size_t)j];
+            sum += magnitudes[(size_t)j];
         const float avg = sum / (float)std::max(1, hi - lo) + magnitudeOffset;
         const float dB = avg > 0.0f ? std::max(floorDb, 20.0f * std::log10(avg)) : floorDb;
         const float level = juce::jlimit(0.0f, 1.0f, (dB + displayRangeDb) / displayRangeDb);
@@ -77,33 +93,28 @@ void SpectrumAnalyser::analyseFrame() noexcept
     }
 }
 
-// Leaves the unscaled magnitude of bin j in fftData[j] for j < 1024, the bins the bands read.
+// The unscaled magnitudes of bins 0..1023 of the windowed frame, the bins the bands read.
 void SpectrumAnalyser::computeMagnitudes() noexcept
 {
-    // fftData[2n] + i fftData[2n + 1]: the even and odd samples as one complex sequence.
-    halfFft.perform(reinterpret_cast<const Complex*>(fftData.data()), halfSpectrum.data(), false);
-
-    // Written out in real arithmetic: std::complex's operator* would go through the library's
-    // NaN-checking multiply.
-    for (int k = 0; k < halfSize; ++k)
+    // The even and odd samples as the real and imaginary parts of one complex sequence.
+    for (int n = 0; n < halfSize; ++n)
     {
-        const Complex z = halfSpectrum[(size_t)k];
-        const Complex m = halfSpectrum[(size_t)((halfSize - k) % halfSize)];
-        // even = (z + conj m) / 2, odd = (z - conj m) / 2i
-        const float evenRe = (z.real() + m.real()) * 0.5f, evenIm = (z.imag() - m.imag()) * 0.5f;
-        const float oddRe = (z.imag() + m.imag()) * 0.5f, oddIm = (m.real() - z.real()) * 0.5f;
-        const Complex w = splitTwiddles[(size_t)k];
-        const float re = evenRe + w.real() * oddRe - w.imag() * oddIm;
-        const float im = evenIm + w.real() * oddIm + w.imag() * oddRe;
-        fftData[(size_t)k] = std::sqrt(re * re + im * im);
+        evenOddRe[(size_t)n] = windowed[(size_t)(2 * n)];
+        evenOddIm[(size_t)n] = windowed[(size_t)(2 * n + 1)];
     }
+    halfFft.perform(evenOddRe, evenOddIm, spectrumRe, spectrumIm);
+
+    magnitudes[0] = splitBin(0, 0);
+    for (int k = 1; k < halfSize; ++k)
+        magnitudes[(size_t)k] = splitBin(k, halfSize - k);
 }
 
 void SpectrumAnalyser::reset() noexcept
 {
     analyserFifoIndex = 0;
     analyserFifo.fill(0.0f);
-    fftData.fill(0.0f);
+    windowed.fill(0.0f);
+    magnitudes.fill(0.0f);
     clearBands();
 }
 

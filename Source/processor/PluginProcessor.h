@@ -71,6 +71,10 @@ public:
     // A race-free copy of the 32 output bands (0..1, band 0 lowest), for the editor's display.
     void copySpectrumBands(SpectrumAnalyser::Bands& destination) const;
 
+    // The bands only feed the editor's display: a host without one (a file render) can switch
+    // the analysis off and save its cost. On by default; the bands stay at zero while off.
+    void setSpectrumAnalysisEnabled(bool enabled) { spectrumAnalysisEnabled.store(enabled); }
+
     //== Presets ===================================================================================
     juce::StringArray getFactoryPresetNames() const;
     void loadFactoryPreset(const juce::String& name);
@@ -101,6 +105,7 @@ public:
 
 private:
     SpectrumAnalyser analyser;
+    std::atomic<bool> spectrumAnalysisEnabled{true};
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fadeGain;
     enum TransitionState
@@ -176,6 +181,11 @@ private:
     };
     BlockSettings settingsFor(int mode, const BlockParameters& values) const;
     void processChunk(float* left, float* right, int numSamples, const BlockSettings& settings) noexcept;
+    static void mixSteadyChunk(float* left, float* right, const ChorusVoices::ChunkBuffer& inputL,
+                               const ChorusVoices::ChunkBuffer& inputR,
+                               const ChorusVoices::ChunkBuffer& voiceL,
+                               const ChorusVoices::ChunkBuffer& voiceR, int numSamples, float widthScale,
+                               float gain) noexcept;
     void postRequestForParameter(const juce::String& parameterID, float value);
 
     //== Preset steps ==============================================================================

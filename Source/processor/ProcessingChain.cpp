@@ -142,41 +142,67 @@ float SorviaAudioProcessor::completeTransitionIfDone(float gain)
     return 0.0f;
 }
 
+// Width and the (settled) fade gain over a chunk with no transition in it: a plain vector loop,
+// the same arithmetic as the sample-by-sample path.
+void SorviaAudioProcessor::mixSteadyChunk(float* left, float* right, const ChorusVoices::ChunkBuffer& inputL,
+                                          const ChorusVoices::ChunkBuffer& inputR,
+                                          const ChorusVoices::ChunkBuffer& voiceL,
+                                          const ChorusVoices::ChunkBuffer& voiceR, int numSamples,
+                                          float widthScale, float gain) noexcept
+{
+    const float ws = widthScale;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto k = (size_t)i;
+        const float mid = (voiceR[k] + voiceL[k]) * 0.5f;
+        const float side = (voiceL[k] - voiceR[k]) * 0.5f;
+        left[i] = ((ws * side + mid) - inputL[k]) * gain + inputL[k];
+    }
+    if (right != nullptr)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto k = (size_t)i;
+            const float mid = (voiceR[k] + voiceL[k]) * 0.5f;
+            const float side = (voiceL[k] - voiceR[k]) * 0.5f;
+            right[i] = ((mid - ws * side) - inputR[k]) * gain + inputR[k];
+        }
+}
+
 void SorviaAudioProcessor::processChunk(float* left, float* right, int numSamples,
                                         const BlockSettings& settings) noexcept
 {
     ChorusVoices::ChunkBuffer inputL, inputR, voiceL, voiceR;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        inputL[(size_t)i] = left[i];
-        inputR[(size_t)i] = right != nullptr ? right[i] : left[i];
-    }
+    std::copy(left, left + numSamples, inputL.begin());
+    std::copy(right != nullptr ? right : left, (right != nullptr ? right : left) + numSamples,
+              inputR.begin());
 
     // During a transition (one-sample chunks) the sample may clear the voices, which then
     // restart from their reset phases; a steady chunk's voices move on to where its tap times ran.
     const bool voicesMayReset = transitionState != idle;
     ChorusVoices::TapTimes times;
     voices.computeTapTimes(settings.modulation, numSamples, times);
-    voices.processChannel(0, inputL.data(), voiceL.data(), times.aLeft.data(), times.bLeft.data(), numSamples,
-                          settings.voiceMix);
-    voices.processChannel(1, inputR.data(), voiceR.data(), times.aRight.data(), times.bRight.data(),
-                          numSamples, settings.voiceMix);
+    voices.processStereo(inputL.data(), inputR.data(), voiceL.data(), voiceR.data(), times, numSamples,
+                         settings.voiceMix);
 
     const float ws = settings.widthScale;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto k = (size_t)i;
-        const float mid = (voiceR[k] + voiceL[k]) * 0.5f;
-        const float side = (voiceL[k] - voiceR[k]) * 0.5f;
-        const float outL = ws * side + mid;
-        const float outR = mid - ws * side;
+    if (transitionState == idle && !fadeGain.isSmoothing())
+        mixSteadyChunk(left, right, inputL, inputR, voiceL, voiceR, numSamples, ws,
+                       fadeGain.getTargetValue());
+    else
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto k = (size_t)i;
+            const float mid = (voiceR[k] + voiceL[k]) * 0.5f;
+            const float side = (voiceL[k] - voiceR[k]) * 0.5f;
+            const float outL = ws * side + mid;
+            const float outR = mid - ws * side;
 
-        const float gain = completeTransitionIfDone(fadeGain.getNextValue());
+            const float gain = completeTransitionIfDone(fadeGain.getNextValue());
 
-        left[i] = (outL - inputL[k]) * gain + inputL[k];
-        if (right != nullptr)
-            right[i] = (outR - inputR[k]) * gain + inputR[k];
-    }
+            left[i] = (outL - inputL[k]) * gain + inputL[k];
+            if (right != nullptr)
+                right[i] = (outR - inputR[k]) * gain + inputR[k];
+        }
 
     if (voicesMayReset)
         voices.advance(settings.modulation.incrementA, settings.modulation.incrementB);
@@ -250,7 +276,7 @@ void SorviaAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
         }
     }
 
-    if (fadeGain.getCurrentValue() > silentGain)
+    if (fadeGain.getCurrentValue() > silentGain && spectrumAnalysisEnabled.load(std::memory_order_relaxed))
         analyser.pushAnalyserSamples(buffer);
     else
         analyser.clearBands();

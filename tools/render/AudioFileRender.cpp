@@ -128,6 +128,7 @@ juce::Result AudioFileRender::render(SorviaAudioProcessor& processor, double tai
         return juce::Result::fail("cannot write " + pathOf(options.output) + ": permission denied");
 
     bool written = true;
+    processor.setSpectrumAnalysisEnabled(false); // nothing displays it
     HostLikeRun run(processor, sampleRate, numChannels, options.blockSize);
     renderInBlocks(
         run, numChannels, totalLength,

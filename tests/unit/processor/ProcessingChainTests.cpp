@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 
@@ -64,6 +65,25 @@ TEST(ProcessingChain, PowerOffGlidesToBitExactPassThroughAndSilentBands)
     SpectrumAnalyser::Bands bands;
     d.processor.copySpectrumBands(bands);
     for (float b : bands)
+        EXPECT_EQ(b, 0.0f);
+}
+
+// A file render has no display: with the analysis off the audio is the same, the bands stay zero.
+TEST(ProcessingChain, SpectrumAnalysisOffLeavesTheAudioAndSilencesTheBands)
+{
+    ProcessorDriver analysed, unanalysed;
+    unanalysed.processor.setSpectrumAnalysisEnabled(false);
+    const auto expected = analysed.render(8192);
+    const auto r = unanalysed.render(8192);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 8192; ++i)
+            ASSERT_EQ(r.output.getSample(c, i), expected.output.getSample(c, i)) << c << ", " << i;
+
+    SpectrumAnalyser::Bands with, without;
+    analysed.processor.copySpectrumBands(with);
+    unanalysed.processor.copySpectrumBands(without);
+    EXPECT_GT(*std::max_element(with.begin(), with.end()), 0.0f);
+    for (float b : without)
         EXPECT_EQ(b, 0.0f);
 }
 
