@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SorviaAudioProcessor;
@@ -27,6 +28,10 @@ public:
     // Records the display-resolution choice (0 auto .. 3 high); the drawing does not depend on it.
     void setGraphicsMode(int mode);
     int getGraphicsMode() const { return graphicsMode; }
+
+    // Pins the display's animation at this clock reading in seconds, so a picture of the panel
+    // shows a known frame. Left unpinned, the display runs on the high-resolution clock.
+    void pinAnimationTime(double seconds) { pinnedAnimationSeconds = seconds; }
 
     // The areas of the last layout, which the background and display drawing go by.
     struct Areas
@@ -123,6 +128,7 @@ private:
         double operator()(double u) const;
     };
     static RibbonWave ribbonWaveAt(double seconds);
+    double animationSeconds() const;
     void collectRibbonPoints(float left, float step, float ribbonHeight, float centreY,
                              const SpectrumAnalyser::Bands& bands, const RibbonWave& wave);
     static void buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave,
@@ -155,6 +161,7 @@ private:
     bool backgroundDirty = true;
     juce::Image backgroundImage;
     int graphicsMode = 0;
+    std::optional<double> pinnedAnimationSeconds;
 
     // The display's per-frame points; cleared each frame without giving up their capacity.
     struct RibbonPoints

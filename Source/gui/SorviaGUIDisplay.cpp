@@ -202,6 +202,11 @@ SorviaGUI::RibbonWave SorviaGUI::ribbonWaveAt(double seconds)
             std::fmod(0.77 * seconds, twoPi)};
 }
 
+double SorviaGUI::animationSeconds() const
+{
+    return pinnedAnimationSeconds.value_or(juce::Time::getMillisecondCounterHiRes() * 0.001);
+}
+
 void SorviaGUI::drawDisplay(juce::Graphics& g, juce::Rectangle<float> area)
 {
     const juce::Colour faceTop{0xFF050A10}, faceBottom{0xFF0A0F16}, outline{0xFF202C3A};
@@ -237,7 +242,7 @@ void SorviaGUI::drawDisplay(juce::Graphics& g, juce::Rectangle<float> area)
     SpectrumAnalyser::Bands bands;
     audioProcessor.copySpectrumBands(bands);
 
-    const auto wave = ribbonWaveAt(juce::Time::getMillisecondCounterHiRes() * 0.001);
+    const auto wave = ribbonWaveAt(animationSeconds());
     const float centreY = area.getY() + area.getHeight() / 2;
     const float step = ribbon.getWidth() / (float)ribbonBars;
     if (!std::isfinite(step) || step <= 0.0f)
