@@ -40,6 +40,9 @@ public:
     };
     Areas getAreas() const { return {headerArea, displayArea, controlsArea, modeArea, chorusArea}; }
 
+    // The part of the display that the moving ribbon can ever touch: all the poll repaints.
+    juce::Rectangle<int> getAnimatedArea() const { return animatedArea; }
+
     // Draws the knobs. Reads the owning panel's power state, so two open instances never
     // borrow each other's.
     class SorviaLookAndFeel : public juce::LookAndFeel_V4
@@ -112,14 +115,20 @@ private:
     void layOutKnobColumns();
 
     //== Background and display ====================================================================
-    void rebuildBackground();
+    void rebuildBackground(bool displayPowered);
     void drawPlate(juce::Graphics& g);
     void drawHeaderPanel(juce::Graphics& g);
     void drawControlsStrip(juce::Graphics& g);
     void drawGroupFrame(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& caption);
     static void drawGlowLine(juce::Graphics& g, juce::Line<float> line, juce::Colour colour, float baseWidth,
                              float extraWidth);
-    void drawDisplay(juce::Graphics& g, juce::Rectangle<float> area);
+    // The display: its face and outline are drawn once with the background, the moving ribbon
+    // (powered only) on every frame.
+    static void drawDisplayFace(juce::Graphics& g, juce::Rectangle<float> area, bool displayPowered);
+    void drawRibbon(juce::Graphics& g, juce::Rectangle<float> area);
+    static juce::Rectangle<float> ribbonAreaOf(juce::Rectangle<float> display);
+    static float ribbonReach(float ribbonHeight);
+    void layOutAnimatedArea();
 
     // Three travelling sines under an envelope that narrows towards both ends; u runs 0..1.
     struct RibbonWave
@@ -154,11 +163,13 @@ private:
         knobAttachments;
 
     juce::Rectangle<int> headerArea, displayArea, controlsArea, modeArea, chorusArea;
+    juce::Rectangle<int> animatedArea;
 
     bool powered = false;
     bool lastPowered = false;
     bool modernSelected = false;
     bool backgroundDirty = true;
+    bool backgroundPowered = false; // the power state the display face in the background shows
     juce::Image backgroundImage;
     int graphicsMode = 0;
     std::optional<double> pinnedAnimationSeconds;

@@ -161,14 +161,21 @@ TEST_P(EditorPixels, UnpoweredLooksAsBeforeAtAnyMoment)
     EXPECT_EQ(compare(image, render(laterSeconds), 0).pixels, 0) << "an unpowered panel changed with time";
 }
 
-// What moves while powered stays inside the display, the one area the poll repaints.
-TEST_P(EditorPixels, OnlyTheDisplayMovesWithTime)
+// What moves while powered stays inside the band of the display that the poll repaints.
+TEST_P(EditorPixels, OnlyTheAnimatedAreaMovesWithTime)
 {
+    constexpr int moments = 24;
+    constexpr double spacingSeconds = 0.37;
     setPower(true);
-    const auto moved = compare(render(pinnedSeconds), render(laterSeconds), 0);
-    ASSERT_GT(moved.pixels, 0) << "the display did not move";
-    const auto display = panel().getAreas().display + panel().getPosition();
-    EXPECT_TRUE(display.contains(moved.area)) << moved.area.toString() << " outside " << display.toString();
+    const auto first = render(pinnedSeconds);
+    const auto animated = panel().getAnimatedArea() + panel().getPosition();
+    for (int moment = 1; moment <= moments; ++moment)
+    {
+        const auto moved = compare(first, render(pinnedSeconds + moment * spacingSeconds), 0);
+        ASSERT_GT(moved.pixels, 0) << "the display did not move";
+        EXPECT_TRUE(animated.contains(moved.area))
+            << moved.area.toString() << " outside " << animated.toString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AtThreeSizes, EditorPixels, ::testing::ValuesIn(sizes),
