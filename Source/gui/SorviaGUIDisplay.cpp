@@ -46,6 +46,8 @@ void SorviaGUI::rebuildBackground(bool displayPowered)
     drawGroupFrame(g, chorusArea.reduced(chorusFrameInsetX, frameInsetY).toFloat(), "CHORUS");
     drawGroupFrame(g, modeArea.reduced(modeFrameInsetX, frameInsetY).toFloat(), "MODE");
     drawDisplayFace(g, displayArea.toFloat(), displayPowered);
+    // Every pixel is opaque by now: without an alpha channel each frame copies it instead of blending.
+    backgroundImage = backgroundImage.convertedToFormat(juce::Image::RGB);
     backgroundPowered = displayPowered;
     backgroundDirty = false;
 }
