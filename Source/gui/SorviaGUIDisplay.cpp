@@ -323,9 +323,19 @@ void SorviaGUI::drawRibbon(juce::Graphics& g, juce::Rectangle<float> area)
 
     juce::Graphics::ScopedSaveState savedState(g);
     const auto ribbon = ribbonAreaOf(area);
-    juce::Path clip;
-    clip.addRoundedRectangle(area, displayCorner);
-    g.reduceClipRegion(clip);
+    // Clipped to the display's rounded corners only where the ribbon can reach them: a rectangle
+    // clips far faster, and differs from the rounded clip's straight edges by at most two levels
+    // in the display's last column.
+    if (area.getHeight() / 2 - ribbonReach(ribbon.getHeight()) >= displayCorner)
+    {
+        g.reduceClipRegion(area.toNearestInt());
+    }
+    else
+    {
+        juce::Path clip;
+        clip.addRoundedRectangle(area, displayCorner);
+        g.reduceClipRegion(clip);
+    }
 
     if (ribbon.getWidth() < minDisplaySide || ribbon.getHeight() < minDisplaySide)
         return;

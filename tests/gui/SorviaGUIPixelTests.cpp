@@ -17,9 +17,10 @@ namespace
 constexpr double pinnedSeconds = 1234.5;
 constexpr double laterSeconds = pinnedSeconds + 0.5;
 
-// Cached layers may blend anti-aliased edges in another order: each channel may differ by this
-// much. Everything else must match exactly.
-constexpr int channelTolerance = 0;
+// The ribbon is clipped by a rectangle where it cannot reach the display's rounded corners; the
+// rounded clip it replaces shaded the display's last column a level or two differently. Each
+// channel may differ by this much; everything else matches exactly.
+constexpr int channelTolerance = 2;
 
 struct Size
 {
