@@ -2,7 +2,7 @@
 // damaged file never stands in the way of saving a new one.
 #include "FuzzSupport.h"
 
-#include "editor/PreferencesStore.h"
+#include "preferences/PreferencesStore.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ProductInfo.h"
-#include "editor/PreferencesStore.h"
 #include "gui/MenuBar.h"
 #include "gui/SorviaGUI.h"
+#include "preferences/PreferencesStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

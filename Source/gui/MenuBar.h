@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/PreferencesStore.h"
 #include "gui/DialogLookAndFeel.h"
 #include "gui/IconButton.h"
 #include "gui/MenuBarLookAndFeel.h"
+#include "preferences/PreferencesStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

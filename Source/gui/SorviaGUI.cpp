@@ -317,8 +317,9 @@ void SorviaGUI::timerCallback()
         for (auto& readOut : knobValueLabels)
             readOut.repaint();
 
-    // Every tick: this is what animates the display.
-    repaint(displayArea);
+    // Every powered tick: this is what animates the display. Unpowered it stands still.
+    if (powered)
+        repaint(animatedArea);
 }
 
 //== Layout ========================================================================================
@@ -333,6 +334,7 @@ void SorviaGUI::resized()
     layOutHeader(height);
     layOutModeButtons();
     layOutKnobColumns();
+    layOutAnimatedArea();
     backgroundDirty = true;
 }
 
@@ -463,11 +465,16 @@ void SorviaGUI::layOutKnobColumns()
 
 void SorviaGUI::paint(juce::Graphics& g)
 {
-    if (backgroundDirty || backgroundImage.isNull() || backgroundImage.getBounds() != getLocalBounds())
-        rebuildBackground();
+    // The display's face is part of the background, so the background follows the power state
+    // the display is drawn for.
+    const bool displayPowered = audioProcessor.isPowerOn();
+    if (backgroundDirty || backgroundImage.isNull() || backgroundImage.getBounds() != getLocalBounds() ||
+        backgroundPowered != displayPowered)
+        rebuildBackground(displayPowered);
 
     g.drawImageAt(backgroundImage, 0, 0);
-    drawDisplay(g, displayArea.toFloat());
+    if (displayPowered)
+        drawRibbon(g, displayArea.toFloat());
 }
 
 void SorviaGUI::RibbonPoints::reserve(size_t capacity)

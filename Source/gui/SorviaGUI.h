@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SorviaAudioProcessor;
@@ -28,12 +29,19 @@ public:
     void setGraphicsMode(int mode);
     int getGraphicsMode() const { return graphicsMode; }
 
+    // Pins the display's animation at this clock reading in seconds, so a picture of the panel
+    // shows a known frame. Left unpinned, the display runs on the high-resolution clock.
+    void pinAnimationTime(double seconds) { pinnedAnimationSeconds = seconds; }
+
     // The areas of the last layout, which the background and display drawing go by.
     struct Areas
     {
         juce::Rectangle<int> header, display, controls, mode, chorus;
     };
     Areas getAreas() const { return {headerArea, displayArea, controlsArea, modeArea, chorusArea}; }
+
+    // The part of the display that the moving ribbon can ever touch: all the poll repaints.
+    juce::Rectangle<int> getAnimatedArea() const { return animatedArea; }
 
     // Draws the knobs. Reads the owning panel's power state, so two open instances never
     // borrow each other's.
@@ -107,14 +115,20 @@ private:
     void layOutKnobColumns();
 
     //== Background and display ====================================================================
-    void rebuildBackground();
+    void rebuildBackground(bool displayPowered);
     void drawPlate(juce::Graphics& g);
     void drawHeaderPanel(juce::Graphics& g);
     void drawControlsStrip(juce::Graphics& g);
     void drawGroupFrame(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& caption);
     static void drawGlowLine(juce::Graphics& g, juce::Line<float> line, juce::Colour colour, float baseWidth,
                              float extraWidth);
-    void drawDisplay(juce::Graphics& g, juce::Rectangle<float> area);
+    // The display: its face and outline are drawn once with the background, the moving ribbon
+    // (powered only) on every frame.
+    static void drawDisplayFace(juce::Graphics& g, juce::Rectangle<float> area, bool displayPowered);
+    void drawRibbon(juce::Graphics& g, juce::Rectangle<float> area);
+    static juce::Rectangle<float> ribbonAreaOf(juce::Rectangle<float> display);
+    static float ribbonReach(float ribbonHeight);
+    void layOutAnimatedArea();
 
     // Three travelling sines under an envelope that narrows towards both ends; u runs 0..1.
     struct RibbonWave
@@ -123,6 +137,7 @@ private:
         double operator()(double u) const;
     };
     static RibbonWave ribbonWaveAt(double seconds);
+    double animationSeconds() const;
     void collectRibbonPoints(float left, float step, float ribbonHeight, float centreY,
                              const SpectrumAnalyser::Bands& bands, const RibbonWave& wave);
     static void buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave,
@@ -148,13 +163,16 @@ private:
         knobAttachments;
 
     juce::Rectangle<int> headerArea, displayArea, controlsArea, modeArea, chorusArea;
+    juce::Rectangle<int> animatedArea;
 
     bool powered = false;
     bool lastPowered = false;
     bool modernSelected = false;
     bool backgroundDirty = true;
+    bool backgroundPowered = false; // the power state the display face in the background shows
     juce::Image backgroundImage;
     int graphicsMode = 0;
+    std::optional<double> pinnedAnimationSeconds;
 
     // The display's per-frame points; cleared each frame without giving up their capacity.
     struct RibbonPoints

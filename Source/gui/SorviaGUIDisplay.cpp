@@ -31,7 +31,7 @@ void fillSheen(juce::Graphics& g, juce::Rectangle<float> area, float cornerSize,
 
 //== Background ====================================================================================
 
-void SorviaGUI::rebuildBackground()
+void SorviaGUI::rebuildBackground(bool displayPowered)
 {
     constexpr int chorusFrameInsetX = 6, modeFrameInsetX = 4, frameInsetY = 2;
 
@@ -45,6 +45,10 @@ void SorviaGUI::rebuildBackground()
     drawControlsStrip(g);
     drawGroupFrame(g, chorusArea.reduced(chorusFrameInsetX, frameInsetY).toFloat(), "CHORUS");
     drawGroupFrame(g, modeArea.reduced(modeFrameInsetX, frameInsetY).toFloat(), "MODE");
+    drawDisplayFace(g, displayArea.toFloat(), displayPowered);
+    // Every pixel is opaque by now: without an alpha channel each frame copies it instead of blending.
+    backgroundImage = backgroundImage.convertedToFormat(juce::Image::RGB);
+    backgroundPowered = displayPowered;
     backgroundDirty = false;
 }
 
@@ -183,15 +187,98 @@ constexpr float minDisplaySide = 10.0f;
 constexpr float displayCorner = 10.0f;
 constexpr float ribbonInsetY = 0.12f;
 constexpr double centreLineSwing = 0.24;
+
+// The three travelling sines' amplitudes and the share of their sum the ribbon shows.
+constexpr double fastWaveAmplitude = 0.42, mainWaveAmplitude = 1.0, slowWaveAmplitude = 0.35;
+constexpr double waveShare = 0.5;
+// The ribbon's half-height per unit of wave: amp = (|n| * ampPerWave + minAmp) * ribbon height,
+// of which swingShare follows the wave and restShare stays.
+constexpr double ampPerWave = 0.34, minAmp = 0.2;
+constexpr double swingShare = 0.75, restShare = 0.25;
+
+constexpr float longestOverhang = 8.0f;
+
+// Per bar line: alpha = slope * level + floor, and how far it reaches past the bar's ends.
+struct BarLine
+{
+    double slope, floor;
+    float overhang;
+    bool toMidOnly;
+};
+constexpr BarLine barLines[] = {
+    {0.1, 0.08, longestOverhang, false},
+    {0.24, 0.14, 3.0f, false},
+    {0.55, 0.4, 0.0f, false},
+    {0.08, 0.02, 0.0f, true},
+};
+
+constexpr float lineGlowThickness = 12.0f, shadowGlowThickness = 8.0f, lineThickness = 2.4f;
+constexpr float shadowDrop = 2.0f;
+// Anti-aliasing and rounding may touch one more pixel; one more again for safety.
+constexpr float edgeAllowance = 2.0f;
+
+// The share of a bar's amplitude above the centre line for a wave value n; below it, the share
+// for -n.
+double barShareAbove(double n)
+{
+    return (0.5 * n + 0.5) * swingShare + restShare;
+}
+
+// Narrows the ribbon towards both ends: 1 in the middle, 0.25 at either end.
+double envelopeAt(double u)
+{
+    const double pi = juce::MathConstants<double>::pi;
+    return 0.75 * std::pow(std::sin(pi * u), 0.8) + 0.25;
+}
+
+// The largest |wave(u)| at any u and time: every sine at its peak under the envelope's top.
+double waveBound()
+{
+    return (fastWaveAmplitude + mainWaveAmplitude + slowWaveAmplitude) * waveShare * envelopeAt(0.5);
+}
 } // namespace
 
 double SorviaGUI::RibbonWave::operator()(double u) const
 {
-    const double pi = juce::MathConstants<double>::pi;
-    const double waves =
-        0.42 * std::sin(15.0 * u - phase2) + std::sin(7.2 * u + phase1) + 0.35 * std::cos(4.4 * u + phase3);
-    const double envelope = 0.75 * std::pow(std::sin(pi * u), 0.8) + 0.25;
-    return waves * 0.5 * envelope;
+    const double waves = fastWaveAmplitude * std::sin(15.0 * u - phase2) + std::sin(7.2 * u + phase1) +
+                         slowWaveAmplitude * std::cos(4.4 * u + phase3);
+    return waves * waveShare * envelopeAt(u);
+}
+
+// How far above or below the centre line anything of the ribbon can be drawn at any time: the
+// bars with their overhang and the centre line with its glow and its dropped shadow.
+float SorviaGUI::ribbonReach(float ribbonHeight)
+{
+    const double n = waveBound();
+    const double barReach = barShareAbove(n) * (n * ampPerWave + minAmp);
+    const float bars = (float)(barReach * ribbonHeight) + longestOverhang;
+    const float line = (float)(n * ribbonHeight * centreLineSwing) + shadowDrop + lineGlowThickness / 2;
+    return juce::jmax(bars, line) + edgeAllowance;
+}
+
+juce::Rectangle<float> SorviaGUI::ribbonAreaOf(juce::Rectangle<float> display)
+{
+    return display.reduced(0.0f, ribbonInsetY * display.getHeight());
+}
+
+// The band of the display the ribbon can ever draw on: the rows above and below it never change,
+// so the poll leaves them alone.
+void SorviaGUI::layOutAnimatedArea()
+{
+    const auto display = displayArea.toFloat();
+    const auto ribbon = ribbonAreaOf(display);
+    if (display.getWidth() < minDisplaySide || display.getHeight() < minDisplaySide ||
+        ribbon.getHeight() < minDisplaySide)
+    {
+        animatedArea = {};
+        return;
+    }
+
+    const float reach = ribbonReach(ribbon.getHeight());
+    const int top = (int)std::floor(display.getCentreY() - reach);
+    const int bottom = (int)std::ceil(display.getCentreY() + reach);
+    animatedArea =
+        displayArea.getIntersection({displayArea.getX(), top, displayArea.getWidth(), bottom - top});
 }
 
 // The ribbon's motion comes from the clock alone, so its speed does not depend on the frame rate.
@@ -202,7 +289,12 @@ SorviaGUI::RibbonWave SorviaGUI::ribbonWaveAt(double seconds)
             std::fmod(0.77 * seconds, twoPi)};
 }
 
-void SorviaGUI::drawDisplay(juce::Graphics& g, juce::Rectangle<float> area)
+double SorviaGUI::animationSeconds() const
+{
+    return pinnedAnimationSeconds.value_or(juce::Time::getMillisecondCounterHiRes() * 0.001);
+}
+
+void SorviaGUI::drawDisplayFace(juce::Graphics& g, juce::Rectangle<float> area, bool displayPowered)
 {
     const juce::Colour faceTop{0xFF050A10}, faceBottom{0xFF0A0F16}, outline{0xFF202C3A};
     const juce::Colour unpoweredFace{0xFF010204}, unpoweredOutline{0xFF121820};
@@ -215,21 +307,36 @@ void SorviaGUI::drawDisplay(juce::Graphics& g, juce::Rectangle<float> area)
     g.setColour(outline);
     g.drawRoundedRectangle(area, displayCorner, 1.0f);
 
-    if (!audioProcessor.isPowerOn())
+    if (!displayPowered)
     {
         g.setColour(unpoweredFace);
         g.fillRoundedRectangle(area.reduced(unpoweredInset), unpoweredCorner);
         g.setColour(unpoweredOutline);
         g.drawRoundedRectangle(area, displayCorner, 1.0f);
-        return;
     }
+}
+
+void SorviaGUI::drawRibbon(juce::Graphics& g, juce::Rectangle<float> area)
+{
+    if (area.getWidth() < minDisplaySide || area.getHeight() < minDisplaySide)
+        return;
 
     juce::Graphics::ScopedSaveState savedState(g);
-    juce::Path clip;
-    clip.addRoundedRectangle(area, displayCorner);
-    g.reduceClipRegion(clip);
+    const auto ribbon = ribbonAreaOf(area);
+    // Clipped to the display's rounded corners only where the ribbon can reach them: a rectangle
+    // clips far faster, and differs from the rounded clip's straight edges by at most two levels
+    // in the display's last column.
+    if (area.getHeight() / 2 - ribbonReach(ribbon.getHeight()) >= displayCorner)
+    {
+        g.reduceClipRegion(area.toNearestInt());
+    }
+    else
+    {
+        juce::Path clip;
+        clip.addRoundedRectangle(area, displayCorner);
+        g.reduceClipRegion(clip);
+    }
 
-    const auto ribbon = area.reduced(0.0f, ribbonInsetY * area.getHeight());
     if (ribbon.getWidth() < minDisplaySide || ribbon.getHeight() < minDisplaySide)
         return;
 
@@ -237,7 +344,7 @@ void SorviaGUI::drawDisplay(juce::Graphics& g, juce::Rectangle<float> area)
     SpectrumAnalyser::Bands bands;
     audioProcessor.copySpectrumBands(bands);
 
-    const auto wave = ribbonWaveAt(juce::Time::getMillisecondCounterHiRes() * 0.001);
+    const auto wave = ribbonWaveAt(animationSeconds());
     const float centreY = area.getY() + area.getHeight() / 2;
     const float step = ribbon.getWidth() / (float)ribbonBars;
     if (!std::isfinite(step) || step <= 0.0f)
@@ -254,8 +361,6 @@ void SorviaGUI::drawDisplay(juce::Graphics& g, juce::Rectangle<float> area)
 void SorviaGUI::collectRibbonPoints(float left, float step, float ribbonHeight, float centreY,
                                     const SpectrumAnalyser::Bands& bands, const RibbonWave& wave)
 {
-    constexpr double ampPerWave = 0.34, minAmp = 0.2;
-    constexpr double swingShare = 0.75, restShare = 0.25;
     constexpr double blueUntil = 0.55;
     constexpr int lastBand = SpectrumAnalyser::numBands - 1;
 
@@ -267,8 +372,8 @@ void SorviaGUI::collectRibbonPoints(float left, float step, float ribbonHeight, 
 
         const float px = (float)i * step + left + step / 2;
         const double amp = (std::abs(n) * ampPerWave + minAmp) * ribbonHeight;
-        const float top = (float)(centreY - ((0.5 * n + 0.5) * swingShare + restShare) * amp);
-        const float bottom = (float)(centreY + ((0.5 - 0.5 * n) * swingShare + restShare) * amp);
+        const float top = (float)(centreY - barShareAbove(n) * amp);
+        const float bottom = (float)(centreY + barShareAbove(-n) * amp);
         const float mid = (float)(centreY + ribbonHeight * n * centreLineSwing);
         if (!std::isfinite(px) || !std::isfinite(top) || !std::isfinite(bottom) || !std::isfinite(mid))
             continue;
@@ -298,8 +403,6 @@ void SorviaGUI::collectRibbonPoints(float left, float step, float ribbonHeight, 
 void SorviaGUI::buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave,
                                      juce::Path& line, juce::Path& shadow)
 {
-    constexpr float shadowDrop = 2.0f;
-
     const int count = juce::jmax(2, (int)std::ceil(ribbon.getWidth()));
     bool started = false;
     for (int j = 0; j < count; ++j)
@@ -326,20 +429,6 @@ void SorviaGUI::buildCentreLinePaths(juce::Rectangle<float> ribbon, float centre
 
 void SorviaGUI::drawRibbonBars(juce::Graphics& g) const
 {
-    // Per line: alpha = slope * level + floor, and how far it reaches past the bar's ends.
-    struct BarLine
-    {
-        double slope, floor;
-        float overhang;
-        bool toMidOnly;
-    };
-    constexpr BarLine barLines[] = {
-        {0.1, 0.08, 8.0f, false},
-        {0.24, 0.14, 3.0f, false},
-        {0.55, 0.4, 0.0f, false},
-        {0.08, 0.02, 0.0f, true},
-    };
-
     for (size_t i = 0; i < ribbonPoints.size(); ++i)
     {
         const int column = (int)std::round(ribbonPoints.x[i]);
@@ -361,7 +450,6 @@ void SorviaGUI::strokeCentreLine(juce::Graphics& g, juce::Rectangle<float> ribbo
                                  const juce::Path& shadow)
 {
     constexpr juce::uint8 lineGlowAlpha = 0x14, shadowGlowAlpha = 0x12;
-    constexpr float lineGlowThickness = 12.0f, shadowGlowThickness = 8.0f, lineThickness = 2.4f;
     const juce::PathStrokeType::JointStyle curved = juce::PathStrokeType::curved;
     const juce::PathStrokeType::EndCapStyle rounded = juce::PathStrokeType::rounded;
 

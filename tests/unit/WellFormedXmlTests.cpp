@@ -1,6 +1,6 @@
 #include "WellFormedXml.h"
 
-#include "editor/PreferencesStore.h"
+#include "preferences/PreferencesStore.h"
 #include "processor/PluginProcessor.h"
 #include "support/TempAppData.h"
 

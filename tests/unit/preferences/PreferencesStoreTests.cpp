@@ -1,4 +1,4 @@
-#include "editor/PreferencesStore.h"
+#include "preferences/PreferencesStore.h"
 
 #include "support/TempAppData.h"
 

@@ -1,0 +1,187 @@
+// The editor's look, pixel for pixel, against pictures kept in tests/gui/references: any change
+// to how the panel draws (caching, partial repaints) must leave what the user sees as it was.
+// SORVIA_WRITE_REFERENCES=1 rewrites the pictures from the current drawing code instead.
+
+#include "editor/PluginEditor.h"
+#include "gui/SorviaGUI.h"
+#include "processor/PluginProcessor.h"
+#include "support/TempAppData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// A moment of the display's animation at which the ribbon is well off its centre line.
+constexpr double pinnedSeconds = 1234.5;
+constexpr double laterSeconds = pinnedSeconds + 0.5;
+
+// The ribbon is clipped by a rectangle where it cannot reach the display's rounded corners; the
+// rounded clip it replaces shaded the display's last column a level or two differently. Each
+// channel may differ by this much; everything else matches exactly.
+constexpr int channelTolerance = 2;
+
+struct Size
+{
+    int width, height;
+};
+constexpr Size sizes[] = {{400, 266}, {1092, 728}, {1200, 800}};
+
+juce::File referenceFolder()
+{
+    return juce::File(SORVIA_GUI_REFERENCE_DIR);
+}
+
+juce::String referenceName(Size size, bool powered)
+{
+    return "editor-" + juce::String(size.width) + "x" + juce::String(size.height) +
+           (powered ? "-powered.png" : "-unpowered.png");
+}
+
+// A few hundred blocks of a chord, so the display shows a spectrum with peaks and valleys.
+void playSomeAudio(SorviaAudioProcessor& processor)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512, blocks = 200;
+    processor.prepareToPlay(sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < blocks; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const double t = (double)(block * blockSize + i) / sampleRate;
+                const double value =
+                    0.3 * std::sin(juce::MathConstants<double>::twoPi * 220.0 * t) +
+                    0.2 * std::sin(juce::MathConstants<double>::twoPi * 1760.0 * t + channel) +
+                    0.1 * std::sin(juce::MathConstants<double>::twoPi * 7040.0 * t);
+                buffer.setSample(channel, i, (float)value);
+            }
+        processor.processBlock(buffer, midi);
+    }
+}
+
+template <typename ComponentType> ComponentType& childOf(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<ComponentType*>(child))
+            return *typed;
+    throw std::runtime_error("missing child component");
+}
+
+struct Difference
+{
+    int pixels = 0, largestChannelStep = 0;
+    juce::Rectangle<int> area;
+};
+
+Difference compare(const juce::Image& a, const juce::Image& b, int tolerance = channelTolerance)
+{
+    Difference difference;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            const int step =
+                juce::jmax(std::abs(p.getRed() - q.getRed()), std::abs(p.getGreen() - q.getGreen()),
+                           std::abs(p.getBlue() - q.getBlue()), std::abs(p.getAlpha() - q.getAlpha()));
+            difference.largestChannelStep = juce::jmax(difference.largestChannelStep, step);
+            if (step > tolerance)
+            {
+                ++difference.pixels;
+                difference.area = difference.area.getUnion({x, y, 1, 1});
+            }
+        }
+    return difference;
+}
+
+class EditorPixels : public ::testing::TestWithParam<Size>
+{
+protected:
+    void SetUp() override
+    {
+        playSomeAudio(processor);
+        editor = std::make_unique<SorviaAudioProcessorEditor>(processor);
+        editor->setSize(GetParam().width, GetParam().height);
+    }
+
+    SorviaGUI& panel() { return childOf<SorviaGUI>(*editor); }
+
+    void setPower(bool on)
+    {
+        processor.setParameterValue("power", on ? 1.0f : 0.0f);
+        panel().timerCallback(); // the poll brings the panel's look up to the parameter
+    }
+
+    // The whole window as the editor paints it into a cleared image, as the window system does.
+    juce::Image render(double seconds)
+    {
+        panel().pinAnimationTime(seconds);
+        return editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    }
+
+    void expectMatchesReference(const juce::Image& image, bool powered)
+    {
+        const auto file = referenceFolder().getChildFile(referenceName(GetParam(), powered));
+        if (juce::SystemStats::getEnvironmentVariable("SORVIA_WRITE_REFERENCES", {}).isNotEmpty())
+        {
+            file.deleteFile();
+            juce::FileOutputStream stream(file);
+            ASSERT_TRUE(stream.openedOk()) << file.getFullPathName();
+            ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+            return;
+        }
+
+        const auto reference = juce::ImageFileFormat::loadFrom(file);
+        ASSERT_TRUE(reference.isValid()) << "missing " << file.getFullPathName();
+        ASSERT_EQ(reference.getBounds(), image.getBounds());
+        const auto difference = compare(reference, image);
+        EXPECT_EQ(difference.pixels, 0)
+            << file.getFileName() << ": largest step " << difference.largestChannelStep << " within "
+            << difference.area.toString();
+    }
+
+    TempAppData appData;
+    SorviaAudioProcessor processor;
+    std::unique_ptr<SorviaAudioProcessorEditor> editor;
+};
+
+TEST_P(EditorPixels, PoweredLooksAsBefore)
+{
+    setPower(true);
+    expectMatchesReference(render(pinnedSeconds), true);
+}
+
+TEST_P(EditorPixels, UnpoweredLooksAsBeforeAtAnyMoment)
+{
+    setPower(false);
+    const auto image = render(pinnedSeconds);
+    expectMatchesReference(image, false);
+    EXPECT_EQ(compare(image, render(laterSeconds), 0).pixels, 0) << "an unpowered panel changed with time";
+}
+
+// What moves while powered stays inside the band of the display that the poll repaints.
+TEST_P(EditorPixels, OnlyTheAnimatedAreaMovesWithTime)
+{
+    constexpr int moments = 24;
+    constexpr double spacingSeconds = 0.37;
+    setPower(true);
+    const auto first = render(pinnedSeconds);
+    const auto animated = panel().getAnimatedArea() + panel().getPosition();
+    for (int moment = 1; moment <= moments; ++moment)
+    {
+        const auto moved = compare(first, render(pinnedSeconds + moment * spacingSeconds), 0);
+        ASSERT_GT(moved.pixels, 0) << "the display did not move";
+        EXPECT_TRUE(animated.contains(moved.area))
+            << moved.area.toString() << " outside " << animated.toString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtThreeSizes, EditorPixels, ::testing::ValuesIn(sizes),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+} // namespace
