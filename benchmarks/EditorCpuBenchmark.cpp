@@ -3,8 +3,9 @@
 // (getrusage) over a fixed time is set against the same host showing a plain parameter editor.
 // No audio plays. Each figure is the fastest of several fresh processes.
 //
-// Run under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" \
-//     build/benchmarks/SorviaEditorCpuBenchmark build/Source/Sorvia_artefacts/Release/VST3/Sorvia.vst3
+// Run under an X server, with the bundle as its argument:
+//     xvfb-run -a -s "-screen 0 1920x1080x24" build/benchmarks/SorviaEditorCpuBenchmark_artefacts/Release/
+//     SorviaEditorCpuBenchmark build/Source/Sorvia_artefacts/Release/VST3/Sorvia.vst3
 // Options: --seconds S (each measurement, default 12), --runs N (processes per case, default 3).
 
 #include "host/HostEnvironment.h"

@@ -3,7 +3,7 @@
 #include "AppDataFolder.h"
 #include "FileReplacement.h"
 #include "WellFormedXml.h"
-#include "editor/PreferencesStore.h"
+#include "preferences/PreferencesStore.h"
 
 PresetStore::PresetStore(ProductInfo productInfo) : product(std::move(productInfo))
 {

@@ -1,5 +1,5 @@
 #include "AppDataFolder.h"
-#include "editor/PreferencesStore.h"
+#include "preferences/PreferencesStore.h"
 #include "presets/PresetStore.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TempAppData.h"
