@@ -1,5 +1,6 @@
 // processBlock cost per stereo frame, side by side with JUCE's own chorus in the same run.
 // Run: build/benchmarks/SorviaBenchmarks  (the ratio is printed as the "vsJuceChorus" counter)
+#include "PeerChorusSettings.h"
 #include "gui/SorviaGUI.h"
 #include "processor/PluginProcessor.h"
 
@@ -23,12 +24,7 @@ void fillSignal(juce::AudioBuffer<float>& buffer)
 void juceChorus(benchmark::State& state)
 {
     juce::dsp::Chorus<float> chorus;
-    chorus.prepare({sampleRate, (juce::uint32)blockSize, 2});
-    chorus.setRate(0.85f);
-    chorus.setDepth(0.45f);
-    chorus.setCentreDelay(11.0f);
-    chorus.setFeedback(0.0f);
-    chorus.setMix(0.35f);
+    preparePeerChorus(chorus, sampleRate, blockSize);
     juce::AudioBuffer<float> buffer(2, blockSize);
     fillSignal(buffer);
     for (auto _ : state)
