@@ -10,6 +10,14 @@ constexpr float silentGain = 0.0001f; // at or below this the engine may idle
 constexpr float percent = 100.0f;
 constexpr int maxChannels = 2;
 
+// The width stage: mid plus or minus the side scaled by ws, for the left (+) or right (-) output.
+inline float widened(float voiceL, float voiceR, float ws, float sign) noexcept
+{
+    const float mid = (voiceR + voiceL) * 0.5f;
+    const float side = (voiceL - voiceR) * 0.5f;
+    return mid + sign * (ws * side);
+}
+
 float unitFromPercent(float value)
 {
     return juce::jlimit(0.0f, 1.0f, value / percent);
@@ -154,17 +162,13 @@ void SorviaAudioProcessor::mixSteadyChunk(float* left, float* right, const Choru
     for (int i = 0; i < numSamples; ++i)
     {
         const auto k = (size_t)i;
-        const float mid = (voiceR[k] + voiceL[k]) * 0.5f;
-        const float side = (voiceL[k] - voiceR[k]) * 0.5f;
-        left[i] = ((ws * side + mid) - inputL[k]) * gain + inputL[k];
+        left[i] = (widened(voiceL[k], voiceR[k], ws, 1.0f) - inputL[k]) * gain + inputL[k];
     }
     if (right != nullptr)
         for (int i = 0; i < numSamples; ++i)
         {
             const auto k = (size_t)i;
-            const float mid = (voiceR[k] + voiceL[k]) * 0.5f;
-            const float side = (voiceL[k] - voiceR[k]) * 0.5f;
-            right[i] = ((mid - ws * side) - inputR[k]) * gain + inputR[k];
+            right[i] = (widened(voiceL[k], voiceR[k], ws, -1.0f) - inputR[k]) * gain + inputR[k];
         }
 }
 
@@ -192,10 +196,8 @@ void SorviaAudioProcessor::processChunk(float* left, float* right, int numSample
         for (int i = 0; i < numSamples; ++i)
         {
             const auto k = (size_t)i;
-            const float mid = (voiceR[k] + voiceL[k]) * 0.5f;
-            const float side = (voiceL[k] - voiceR[k]) * 0.5f;
-            const float outL = ws * side + mid;
-            const float outR = mid - ws * side;
+            const float outL = widened(voiceL[k], voiceR[k], ws, 1.0f);
+            const float outR = widened(voiceL[k], voiceR[k], ws, -1.0f);
 
             const float gain = completeTransitionIfDone(fadeGain.getNextValue());
 
