@@ -34,7 +34,12 @@ for dependency in "${expected_dependencies[@]}"; do
 done
 
 echo "== lintian"
-lintian --fail-on error --tag-display-limit 0 --info "$deb" || fail "lintian reports an error"
+lintian_report="$(lintian --fail-on error,warning --tag-display-limit 0 --info "$deb")" ||
+    fail "lintian reports an error or a warning:
+$lintian_report"
+echo "$lintian_report"
+# Debian's hardening notes are only informational, but the binaries are built to pass them.
+if grep -q "hardening-" <<< "$lintian_report"; then fail "a binary lacks Debian's hardening"; fi
 
 root="$(mktemp -d "${TMPDIR:-/tmp}/sorvia-deb.XXXXXX")"
 trap 'rm -rf "$root"' EXIT
