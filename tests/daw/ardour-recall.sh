@@ -23,21 +23,39 @@ trap 'stop_jack; rm -rf "$work"' EXIT
 
 # Ardour, its plug-in cache and Sorvia's presets all stay inside the work folder.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
-export JACK_DEFAULT_SERVER="sorvia-ardour-$$" # a private audio server on a dummy sound card
 export SORVIA_SESSION="$work/project"
 mkdir -p "$HOME/.vst3"
 cp -R "$bundle" "$HOME/.vst3/"
 
-# Each step gets a fresh audio server: Ardour may take the server down as it leaves.
-run_step() {
+# Each step gets a fresh audio server: Ardour may take the server down as it leaves. The dummy
+# JACK server itself dies now and then under Ardour 7.3 (about one run in ten here, with or
+# without Sorvia: Ardour then reports "JACK HALTED"); only such a step is tried again, twice at
+# most. Any other failure fails at once.
+attempt_step() {
     local step="$1" marker="$2" log="$work/$1.log"
+    [ "$step" != save ] || rm -rf "$SORVIA_SESSION"
+    # A private audio server on a dummy sound card, under a name no earlier server used.
+    export JACK_DEFAULT_SERVER="sorvia-ardour-$$-$step-$RANDOM"
     jackd --no-realtime -d dummy -r 48000 -p 512 > "$work/jack-$step.log" 2>&1 &
     jack_pid=$!
     jack_wait -w -t 10 > /dev/null 2>&1
     SORVIA_STEP="$step" timeout 180 ardour7-lua "$script" > "$log" 2>&1 || true
     stop_jack
     grep -v -E "MIDI buffer|Reasonable Synth|pool trash|direct dispatch" "$log" | tail -n 12
-    grep -q "^$marker\$" "$log" || { echo "Ardour's $step step failed" >&2; exit 1; }
+    # Not anchored: Ardour's own warnings on stderr can share the marker's line.
+    grep -q -F "$marker" "$log" && return 0
+    grep -q "JACK HALTED" "$log" && return 2
+    return 1
+}
+run_step() {
+    local attempt result
+    for attempt in 1 2 3; do
+        result=0
+        attempt_step "$@" || result=$?
+        [ $result -eq 2 ] || break
+        echo "the dummy JACK server died under Ardour (attempt $attempt)"
+    done
+    [ $result -eq 0 ] || { echo "Ardour's $1 step failed" >&2; exit 1; }
 }
 
 # Ardour's first start sets up its configuration and plug-in index; then its own scanner indexes
