@@ -133,20 +133,31 @@ juce::File getVersionFolder(const ProductInfo& product)
         .getChildFile(versionFolderPrefix + product.version);
 }
 
-void carryForwardFromEarlierVersion(const juce::File& versionFolder, const juce::StringArray& entries)
+bool carryForwardFromEarlierVersion(const juce::File& versionFolder, const juce::StringArray& entries)
 {
     if (versionFolder == juce::File() || versionFolder.exists())
-        return;
+        return true;
     const auto earlier = newestEarlierFolderWith(versionFolder, entries);
     if (earlier == juce::File())
-        return;
+        return true;
 
     // A hidden name that no version folder can have; the rename into place is one step.
     const auto staging = versionFolder.getParentDirectory().getNonexistentChildFile(
         "." + versionFolder.getFileName() + ".incomplete", {}, false);
     if (staging.createDirectory() && copyEntries(earlier, staging, entries) &&
         staging.moveFileTo(versionFolder))
-        return;
+        return true;
     staging.deleteRecursively();
+    return false;
+}
+
+bool createVersionFolder(const juce::File& versionFolder)
+{
+    if (versionFolder == juce::File())
+        return false;
+    if (versionFolder.isDirectory())
+        return true;
+    return carryForwardFromEarlierVersion(versionFolder, {presetsFolderName, preferencesFileName}) &&
+           (versionFolder.isDirectory() || versionFolder.createDirectory());
 }
 } // namespace AppDataFolder

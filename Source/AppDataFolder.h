@@ -14,11 +14,20 @@ juce::File getRoot();
 // <root>/<makerFolder>/<name>/version_<version>, or an empty File when there is no root.
 juce::File getVersionFolder(const ProductInfo& product);
 
+// What a version folder holds of the user's: the preset files' folder and the preferences file.
+inline const juce::String presetsFolderName{"Presets"};
+inline const juce::String preferencesFileName{"preferences.xml"};
+
+// Makes versionFolder, as the first start of a version does, carrying the user's presets and
+// preferences forward from an earlier version first (carryForwardFromEarlierVersion). While that
+// copy fails, nothing is made, so that the next call copies again; then it returns false.
+bool createVersionFolder(const juce::File& versionFolder);
+
 // Lets an upgrade show what the user kept with the version before. When versionFolder does not
 // exist yet, it is made as a copy of the named entries (files or folders) of the newest earlier
 // version_* folder beside it that has any of them; versions compare number by number, names that
 // are not versions and newer versions are passed over. The earlier folder is only read. The copy
 // is built under another name and renamed into place when complete, so a failure leaves no
-// version folder behind and the next call tries again.
-void carryForwardFromEarlierVersion(const juce::File& versionFolder, const juce::StringArray& entries);
+// version folder behind and the next call tries again. False only when a copy was due and failed.
+bool carryForwardFromEarlierVersion(const juce::File& versionFolder, const juce::StringArray& entries);
 } // namespace AppDataFolder

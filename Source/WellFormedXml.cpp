@@ -274,6 +274,8 @@ private:
     }
 };
 
+} // namespace
+
 std::string_view withoutByteOrderMark(const void* utf8, std::size_t numBytes)
 {
     std::string_view text(static_cast<const char*>(utf8), numBytes);
@@ -281,7 +283,6 @@ std::string_view withoutByteOrderMark(const void* utf8, std::size_t numBytes)
         text.remove_prefix(byteOrderMark.size());
     return text;
 }
-} // namespace
 
 bool isInSubset(const void* utf8, std::size_t numBytes)
 {

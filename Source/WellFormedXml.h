@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <string_view>
 
 // Every document Sorvia reads (a saved state, a preset file, the preferences file) may come from
 // someone else, and JUCE's parser trusts its input: it reads past the end of some cut-off text,
@@ -26,6 +27,9 @@ constexpr int maxNestingDepth = 32;               // ours are two elements deep
 
 // Whether these bytes are a complete document in the subset above.
 bool isInSubset(const void* utf8, std::size_t numBytes);
+
+// The text after a UTF-8 byte order mark, if there is one; every reader drops it before parsing.
+std::string_view withoutByteOrderMark(const void* utf8, std::size_t numBytes);
 
 // The document's root element when the document keeps to the subset, otherwise nullptr.
 std::unique_ptr<juce::XmlElement> parse(const void* utf8, std::size_t numBytes);

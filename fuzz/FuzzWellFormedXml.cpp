@@ -4,13 +4,6 @@
 
 #include "WellFormedXml.h"
 
-#include <string_view>
-
-namespace
-{
-constexpr std::string_view byteOrderMark{"\xEF\xBB\xBF"};
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace FuzzSupport;
@@ -19,9 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Straight to the parser, without the checks that would hide its complaints; a byte order
     // mark is dropped first, as every reader does.
-    std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (text.substr(0, byteOrderMark.size()) == byteOrderMark)
-        text.remove_prefix(byteOrderMark.size());
+    const auto text = WellFormedXml::withoutByteOrderMark(data, size);
     juce::XmlDocument document(juce::String::fromUTF8(text.data(), (int)text.size()));
     const auto root = document.getDocumentElement();
     require(root != nullptr && document.getLastParseError().isEmpty(), "an accepted document parses cleanly");

@@ -152,20 +152,32 @@ void ChorusVoices::computeTapTimes(const Modulation& m, int numSamples, TapTimes
     }
 }
 
+bool ChorusVoices::startChunk() noexcept
+{
+    if (!isPrepared())
+        return false;
+    if (delayWriteIndex < 0 || delayWriteIndex >= getDelayLineLength())
+        delayWriteIndex = 0;
+    return true;
+}
+
+void ChorusVoices::tapLine(std::vector<float>& line, const float* input, float* output, const float* delaysA,
+                           const float* delaysB, int numSamples, float voiceBlend) const noexcept
+{
+    writeChunk(line, input, numSamples);
+    readTaps(line, delaysA, delaysB, numSamples, voiceBlend, output);
+}
+
 void ChorusVoices::processChannel(int channel, const float* input, float* output, const float* delaysA,
                                   const float* delaysB, int numSamples, const VoiceMix& voiceMix) noexcept
 {
-    auto& line = channel == 0 ? delayLineLeft : delayLineRight;
-    if ((int)line.size() < 2)
+    if (!startChunk())
     {
         std::copy(input, input + numSamples, output);
         return;
     }
-    if (delayWriteIndex < 0 || delayWriteIndex >= (int)line.size())
-        delayWriteIndex = 0;
-
-    writeChunk(line, input, numSamples);
-    readTaps(line, delaysA, delaysB, numSamples, voiceMix.voiceBlend, output);
+    tapLine(channel == 0 ? delayLineLeft : delayLineRight, input, output, delaysA, delaysB, numSamples,
+            voiceMix.voiceBlend);
 
     // A local copy: the output stores cannot touch it, so its state stays in registers.
     auto filter = toneFilters[channel];
@@ -179,20 +191,16 @@ void ChorusVoices::processChannel(int channel, const float* input, float* output
 void ChorusVoices::processStereo(const float* inputL, const float* inputR, float* outputL, float* outputR,
                                  const TapTimes& times, int numSamples, const VoiceMix& voiceMix) noexcept
 {
-    if (!isPrepared())
+    if (!startChunk())
     {
         std::copy(inputL, inputL + numSamples, outputL);
         std::copy(inputR, inputR + numSamples, outputR);
         return;
     }
-    if (delayWriteIndex < 0 || delayWriteIndex >= getDelayLineLength())
-        delayWriteIndex = 0;
-
-    writeChunk(delayLineLeft, inputL, numSamples);
-    writeChunk(delayLineRight, inputR, numSamples);
-    readTaps(delayLineLeft, times.aLeft.data(), times.bLeft.data(), numSamples, voiceMix.voiceBlend, outputL);
-    readTaps(delayLineRight, times.aRight.data(), times.bRight.data(), numSamples, voiceMix.voiceBlend,
-             outputR);
+    tapLine(delayLineLeft, inputL, outputL, times.aLeft.data(), times.bLeft.data(), numSamples,
+            voiceMix.voiceBlend);
+    tapLine(delayLineRight, inputR, outputR, times.aRight.data(), times.bRight.data(), numSamples,
+            voiceMix.voiceBlend);
 
     // The two filters' feedback chains in one loop: each fills the other's wait.
     auto left = toneFilters[0], right = toneFilters[1];

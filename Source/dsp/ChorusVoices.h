@@ -146,6 +146,11 @@ private:
         return (b - a) * frac + a;
     }
 
+    // False (and nothing touched) until prepared; puts a stray write position back at the start.
+    bool startChunk() noexcept;
+    // One line's chunk: the input written, then the voices' taps read into output.
+    void tapLine(std::vector<float>& line, const float* input, float* output, const float* delaysA,
+                 const float* delaysB, int numSamples, float voiceBlend) const noexcept;
     void writeChunk(std::vector<float>& line, const float* input, int numSamples) const noexcept;
     struct ReadPositions
     {

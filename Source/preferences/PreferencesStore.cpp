@@ -12,8 +12,7 @@ PreferencesStore::PreferencesStore(ProductInfo productInfo)
 PreferencesStore::PreferencesStore(ProductInfo productInfo, juce::File versionFolderToUse)
     : product(std::move(productInfo)), versionFolder(std::move(versionFolderToUse))
 {
-    if (versionFolder != juce::File() && !versionFolder.isDirectory())
-        versionFolder.createDirectory(); // a failure shows up later as a failed write
+    AppDataFolder::createVersionFolder(versionFolder); // a failure shows up later as a failed write
 }
 
 juce::File PreferencesStore::getPreferencesFile() const
@@ -47,7 +46,7 @@ juce::String PreferencesStore::getGraphicsMode(const juce::String& defaultMode) 
 bool PreferencesStore::setGraphicsMode(const juce::String& mode) const
 {
     const auto file = getPreferencesFile();
-    if (file == juce::File() || file.isDirectory())
+    if (file == juce::File() || file.isDirectory() || !AppDataFolder::createVersionFolder(versionFolder))
         return false;
 
     juce::XmlElement root(rootTag);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppDataFolder.h"
 #include "ProductInfo.h"
 
 #include <juce_core/juce_core.h>
@@ -29,7 +30,7 @@ public:
     // One of "auto", "low", "medium", "high" (exact, case-sensitive); anything else is "auto".
     static juce::String sanitiseGraphicsMode(const juce::String& mode);
 
-    static inline const juce::String fileName{"preferences.xml"};
+    static inline const juce::String fileName{AppDataFolder::preferencesFileName};
     static inline const juce::String rootTag{"Preferences"};
     static inline const juce::String graphicsModeAttribute{"graphicsMode"};
     static inline const juce::String fallbackMode{"auto"};

@@ -3,7 +3,6 @@
 #include "AppDataFolder.h"
 #include "FileReplacement.h"
 #include "WellFormedXml.h"
-#include "preferences/PreferencesStore.h"
 
 PresetStore::PresetStore(ProductInfo productInfo) : product(std::move(productInfo))
 {
@@ -36,14 +35,9 @@ juce::File PresetStore::getPresetFile(const juce::String& name) const
 
 void PresetStore::createFolders() const
 {
-    const auto versionFolder = getVersionFolder();
-    if (versionFolder == juce::File())
-        return;
     // The first start of a new version shows the presets and preference of the one before.
-    AppDataFolder::carryForwardFromEarlierVersion(versionFolder,
-                                                  {presetsFolderName, PreferencesStore::fileName});
-    if (!versionFolder.isDirectory())
-        versionFolder.createDirectory();
+    if (!AppDataFolder::createVersionFolder(getVersionFolder()))
+        return;
     const auto presetsFolder = getPresetsFolder();
     if (!presetsFolder.isDirectory())
         presetsFolder.createDirectory();
@@ -81,11 +75,9 @@ bool PresetStore::loadPreset(const juce::String& name, juce::ValueTree& destinat
 
 bool PresetStore::savePreset(const juce::String& name, const juce::ValueTree& state) const
 {
-    const auto folder = getPresetsFolder();
-    if (folder == juce::File())
+    createFolders(); // through the version folder's first start, never around it
+    if (!getPresetsFolder().isDirectory())
         return false;
-    if (!folder.isDirectory())
-        folder.createDirectory();
 
     const auto xml = state.createXml();
     if (xml == nullptr)

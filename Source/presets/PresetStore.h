@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppDataFolder.h"
 #include "ProductInfo.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -24,7 +25,7 @@ public:
     bool deletePresetFile(const juce::String& name) const;
     bool renamePresetFile(const juce::String& oldName, const juce::String& newName) const;
 
-    static inline const juce::String presetsFolderName{"Presets"};
+    static inline const juce::String presetsFolderName{AppDataFolder::presetsFolderName};
     static inline const juce::String fileExtension{".xml"};
     static inline const juce::String fallbackName{"Preset"};
     static inline const juce::String allowedCharacters{

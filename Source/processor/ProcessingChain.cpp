@@ -176,9 +176,9 @@ void SorviaAudioProcessor::processChunk(float* left, float* right, int numSample
                                         const BlockSettings& settings) noexcept
 {
     ChorusVoices::ChunkBuffer inputL, inputR, voiceL, voiceR;
+    const float* sourceR = right != nullptr ? right : left; // a mono block feeds both voices
     std::copy(left, left + numSamples, inputL.begin());
-    std::copy(right != nullptr ? right : left, (right != nullptr ? right : left) + numSamples,
-              inputR.begin());
+    std::copy(sourceR, sourceR + numSamples, inputR.begin());
 
     // During a transition (one-sample chunks) the sample may clear the voices, which then
     // restart from their reset phases; a steady chunk's voices move on to where its tap times ran.

@@ -152,6 +152,30 @@ TEST_F(VersionFolders, AFailedCopyLeavesNoCurrentFolderAndALaterStartTriesAgain)
     EXPECT_TRUE(folderOf("1.0.1").getChildFile("Presets/Large.xml").hasIdenticalContentTo(large));
 }
 
+// Both stores make the version folder; neither may make it empty while the copy keeps failing.
+TEST_F(VersionFolders, AFailedCopyThroughTheStoresIsTriedAgainAtTheNextStart)
+{
+    const auto earlier = makeVersionWithPresets("1.0.0");
+    writeFile(earlier.getChildFile("Presets").getChildFile("Large.xml"),
+              "<PARAMETERS note=\"" + juce::String::repeatedString("x", 256 * 1024) + "\"/>");
+    ProductInfo nextVersion;
+    nextVersion.version = "1.0.1";
+    const PresetStore store(nextVersion);
+
+    {
+        ScopedFileSizeLimit fullDisk(4096);
+        store.createFolders();
+        const PreferencesStore preferences(nextVersion);
+        EXPECT_FALSE(preferences.setGraphicsMode("high"));
+        EXPECT_FALSE(store.savePreset("New", juce::ValueTree("PARAMETERS")));
+    }
+    EXPECT_FALSE(folderOf("1.0.1").exists());
+
+    store.createFolders();
+    EXPECT_EQ(presetFileNames(folderOf("1.0.1")), presetFileNames(earlier));
+    EXPECT_EQ(PreferencesStore(nextVersion).getGraphicsMode("auto"), "low");
+}
+
 TEST_F(VersionFolders, ANewVersionsPresetStoreListsThePresetsSavedWithTheOneBefore)
 {
     makeVersionWithPresets("1.0.0");
