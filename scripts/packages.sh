@@ -41,6 +41,9 @@ sorvia_install_packages() {
 # One build folder for both commands: the second reuses what the first compiled.
 SORVIA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SORVIA_BUILD_DIR="${SORVIA_BUILD_DIR:-$SORVIA_ROOT/build}"
+# The Windows cross-build's own folder, and where a build folder holds the plug-in bundle.
+SORVIA_WINDOWS_BUILD_DIR="${SORVIA_WINDOWS_BUILD_DIR:-$SORVIA_ROOT/build-windows}"
+SORVIA_BUNDLE_PATH=Source/Sorvia_artefacts/Release/VST3/Sorvia.vst3 # inside either build folder
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Paths below the checkout are hashed relative to it, so a fresh clone elsewhere (CI) hits the cache.

@@ -4,7 +4,6 @@ SORVIA_PACKAGING_PACKAGES=(
     dpkg-dev lintian nsis
 )
 SORVIA_VERSION="$(tr -d '[:space:]' < "$SORVIA_ROOT/VERSION")"
-SORVIA_BUNDLE_PATH=Source/Sorvia_artefacts/Release/VST3/Sorvia.vst3
 # Every package's files carry the time of the last commit: the same sources give the same archives.
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$SORVIA_ROOT" log -1 --format=%ct 2>/dev/null || date +%s)}"
 
