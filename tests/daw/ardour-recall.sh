@@ -28,9 +28,10 @@ mkdir -p "$HOME/.vst3"
 cp -R "$bundle" "$HOME/.vst3/"
 
 # Each step gets a fresh audio server: Ardour may take the server down as it leaves. The dummy
-# JACK server itself dies now and then under Ardour 7.3 (about one run in ten here, with or
-# without Sorvia: Ardour then reports "JACK HALTED"); only such a step is tried again, twice at
-# most. Any other failure fails at once.
+# JACK server itself fails now and then under Ardour 7.3 (about one run in ten here, with or
+# without Sorvia: it dies, "JACK HALTED", or stops answering, and Ardour logs "[ERROR]: JACK:"
+# and may crash for want of its ports); only such a step is tried again, twice at most. Any other
+# failure fails at once.
 attempt_step() {
     local step="$1" marker="$2" log="$work/$1.log"
     [ "$step" != save ] || rm -rf "$SORVIA_SESSION"
@@ -44,7 +45,7 @@ attempt_step() {
     grep -v -E "MIDI buffer|Reasonable Synth|pool trash|direct dispatch" "$log" | tail -n 12
     # Not anchored: Ardour's own warnings on stderr can share the marker's line.
     grep -q -F "$marker" "$log" && return 0
-    grep -q "JACK HALTED" "$log" && return 2
+    grep -q -E "JACK HALTED|\[ERROR\]: JACK:" "$log" && return 2
     return 1
 }
 run_step() {
@@ -53,7 +54,7 @@ run_step() {
         result=0
         attempt_step "$@" || result=$?
         [ $result -eq 2 ] || break
-        echo "the dummy JACK server died under Ardour (attempt $attempt)"
+        echo "the dummy JACK server failed under Ardour (attempt $attempt)"
     done
     [ $result -eq 0 ] || { echo "Ardour's $1 step failed" >&2; exit 1; }
 }
