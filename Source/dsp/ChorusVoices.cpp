@@ -45,7 +45,9 @@ void ChorusVoices::prepareVoices(double sampleRate)
 {
     for (auto& filter : toneFilters)
         filter.reset();
-    setToneCoefficients(ArrayCoefficients::makeLowPass(sampleRate, prepareCutoffHz));
+    // Clamped like every later cutoff: at 8 kHz and 11.025 kHz the starting cutoff lies above Nyquist.
+    setToneCoefficients(ArrayCoefficients::makeLowPass(
+        sampleRate, std::min(prepareCutoffHz, (float)(sampleRate * toneCeilingRatio))));
 
     const auto length = (size_t)delayLineLengthFor(sampleRate);
     delayLineLeft.assign(length, 0.0f);

@@ -21,18 +21,20 @@ SorviaAudioProcessor::SorviaAudioProcessor()
 {
     presetStore.createFolders();
 
-    raw.power = parameters.getRawParameterValue(ParameterIDs::power);
-    raw.mode = parameters.getRawParameterValue(ParameterIDs::mode);
-    raw.rate = parameters.getRawParameterValue(ParameterIDs::rate);
-    raw.depth = parameters.getRawParameterValue(ParameterIDs::depth);
-    raw.mix = parameters.getRawParameterValue(ParameterIDs::mix);
-    raw.tone = parameters.getRawParameterValue(ParameterIDs::tone);
-    raw.width = parameters.getRawParameterValue(ParameterIDs::width);
-    raw.voice = parameters.getRawParameterValue(ParameterIDs::voice);
+    raw = {parameters.getRawParameterValue(ParameterIDs::power),
+           parameters.getRawParameterValue(ParameterIDs::mode),
+           parameters.getRawParameterValue(ParameterIDs::rate),
+           parameters.getRawParameterValue(ParameterIDs::depth),
+           parameters.getRawParameterValue(ParameterIDs::mix),
+           parameters.getRawParameterValue(ParameterIDs::tone),
+           parameters.getRawParameterValue(ParameterIDs::width),
+           parameters.getRawParameterValue(ParameterIDs::voice)};
 
     for (auto* id : ParameterIDs::all)
-        if (parameters.getParameter(id) != nullptr)
-            parameters.addParameterListener(id, this);
+    {
+        jassert(parameters.getRawParameterValue(id) != nullptr);
+        parameters.addParameterListener(id, this);
+    }
 }
 
 SorviaAudioProcessor::~SorviaAudioProcessor()
@@ -41,33 +43,9 @@ SorviaAudioProcessor::~SorviaAudioProcessor()
         parameters.removeParameterListener(id, this);
 }
 
-const juce::String SorviaAudioProcessor::getName() const
-{
-    return product.name;
-}
-
-void SorviaAudioProcessor::releaseResources()
-{
-}
-
 double SorviaAudioProcessor::getTailLengthSeconds() const
 {
     return tailSeconds;
-}
-
-bool SorviaAudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool SorviaAudioProcessor::producesMidi() const
-{
-    return false;
-}
-
-bool SorviaAudioProcessor::isMidiEffect() const
-{
-    return false;
 }
 
 juce::AudioProcessorEditor* SorviaAudioProcessor::createEditor()
@@ -75,32 +53,9 @@ juce::AudioProcessorEditor* SorviaAudioProcessor::createEditor()
     return new SorviaAudioProcessorEditor(*this);
 }
 
-bool SorviaAudioProcessor::hasEditor() const
-{
-    return true;
-}
-
-int SorviaAudioProcessor::getNumPrograms()
-{
-    return 1;
-}
-
-int SorviaAudioProcessor::getCurrentProgram()
-{
-    return 0;
-}
-
-void SorviaAudioProcessor::setCurrentProgram(int)
-{
-}
-
 const juce::String SorviaAudioProcessor::getProgramName(int)
 {
     return programName;
-}
-
-void SorviaAudioProcessor::changeProgramName(int, const juce::String&)
-{
 }
 
 bool SorviaAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -111,32 +66,31 @@ bool SorviaAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) co
     return layouts.getMainInputChannelSet() == output;
 }
 
-void SorviaAudioProcessor::parameterChanged(const juce::String& parameterID, float newValue)
+void SorviaAudioProcessor::parameterChanged(const juce::String& parameterID, float)
 {
-    if (applyingPreset.load())
+    if (applyingPreset.isHeldByCallingThread())
         return;
-    currentPresetModified.store(true);
+    currentPreset.markModified();
 
-    // Host automation of power or mode must be heard. Our own code posts its own request
-    // (or deliberately none while a preset or state is applied). Only atomics are touched,
-    // so this is safe on whatever thread the host changes the parameter.
-    if (!settingParameterValue.load() && !suppressEngineRequests.load())
-        postRequestForParameter(parameterID, newValue);
-}
-
-float SorviaAudioProcessor::readRaw(const std::atomic<float>* value)
-{
-    return value != nullptr ? value->load(std::memory_order_relaxed) : 0.0f;
+    // Host automation of power or mode must be heard; setParameterValue posts its own request.
+    // Only atomics are touched, so this is safe on whatever thread the host changes the parameter.
+    if (!settingParameterValue.isHeldByCallingThread())
+        postRequestForParameter(parameterID);
 }
 
 bool SorviaAudioProcessor::isPowerOn() const
 {
-    return raw.power != nullptr && readRaw(raw.power) >= ParameterIDs::powerOnThreshold;
+    return raw.power->load(std::memory_order_relaxed) >= ParameterIDs::powerOnThreshold;
 }
 
 int SorviaAudioProcessor::getMode() const
 {
-    return raw.mode != nullptr ? juce::roundToInt(readRaw(raw.mode)) : ParameterIDs::classicMode;
+    return juce::roundToInt(raw.mode->load(std::memory_order_relaxed));
+}
+
+VoicingMode SorviaAudioProcessor::modeParameterVoicing() const
+{
+    return getMode() >= ParameterIDs::modernMode ? VoicingMode::modern : VoicingMode::classic;
 }
 
 void SorviaAudioProcessor::sanitiseModeParameter()
@@ -152,26 +106,32 @@ void SorviaAudioProcessor::setParameterValue(const juce::String& parameterID, fl
     if (parameter == nullptr)
         return;
 
-    settingParameterValue.store(true);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-    settingParameterValue.store(false);
+    {
+        const ThreadMark::Scope setting(settingParameterValue);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    }
 
-    if (!suppressEngineRequests.load())
-        postRequestForParameter(parameterID, value);
+    if (!applyingPreset.isHeldByCallingThread())
+        postRequestForParameter(parameterID);
 }
 
-void SorviaAudioProcessor::postRequestForParameter(const juce::String& parameterID, float value)
+// A switch asks the engine for what the power and mode parameters hold when it is posted, so
+// whatever order a host sends them in, from whatever threads, the engine ends up playing what the
+// parameters say.
+void SorviaAudioProcessor::postRequestForParameter(const juce::String& parameterID)
 {
     if (parameterID == ParameterIDs::power)
-        requestEngineTransition(value >= ParameterIDs::powerOnThreshold ? 1 : 0, false,
-                                juce::jlimit(0, 1, activeMode.load(std::memory_order_relaxed)));
+        postEngineRequest(false);
     else if (parameterID == ParameterIDs::mode)
-        requestEngineTransition(isPowerOn() ? 1 : 0, true, juce::jlimit(0, 1, juce::roundToInt(value)));
+        postEngineRequest(true);
 }
 
-void SorviaAudioProcessor::copySpectrumBands(SpectrumAnalyser::Bands& destination) const
+void SorviaAudioProcessor::postEngineRequest(bool resetVoices)
 {
-    analyser.copyBands(destination);
+    engine.postLatest(
+        [this, resetVoices] {
+            return EngineRequest{isPowerOn(), resetVoices, modeParameterVoicing()};
+        });
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

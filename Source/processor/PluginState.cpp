@@ -12,12 +12,10 @@ const juce::Identifier presetModifiedProperty{"uiCurrentPresetModified"};
 void SorviaAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
-    {
-        const juce::ScopedLock lock(presetLock);
-        state.setProperty(presetNameProperty, currentPresetName, nullptr);
-        state.setProperty(presetIsUserProperty, currentPresetIsUser, nullptr);
-    }
-    state.setProperty(presetModifiedProperty, currentPresetModified.load(), nullptr);
+    const auto preset = currentPreset.get();
+    state.setProperty(presetNameProperty, preset.name, nullptr);
+    state.setProperty(presetIsUserProperty, preset.isUser, nullptr);
+    state.setProperty(presetModifiedProperty, preset.modified, nullptr);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);

@@ -9,20 +9,6 @@ juce::StringArray SorviaAudioProcessor::getFactoryPresetNames() const
     return FactoryPresets::names();
 }
 
-// Parameter changes made while a preset is applied neither mark it modified nor post their
-// own engine requests: one request follows once every value is in place.
-void SorviaAudioProcessor::beginPresetApplication()
-{
-    applyingPreset.store(true);
-    suppressEngineRequests.store(true);
-}
-
-void SorviaAudioProcessor::endPresetApplication()
-{
-    suppressEngineRequests.store(false);
-    applyingPreset.store(false);
-}
-
 // A value that is no finite number (a preset file or saved state may say "nan") would reach the
 // engine as NaN: such a parameter takes its default instead.
 void SorviaAudioProcessor::applyParameterState(juce::ValueTree state)
@@ -33,16 +19,15 @@ void SorviaAudioProcessor::applyParameterState(juce::ValueTree state)
             !std::isfinite((float)parameter.getProperty(valueProperty)))
             parameter.removeProperty(valueProperty, nullptr);
 
-    beginPresetApplication();
+    const ThreadMark::Scope applying(applyingPreset);
     parameters.replaceState(state);
-    endPresetApplication();
 }
 
 // One request moves the engine to the applied power and voicing with a single transition.
 void SorviaAudioProcessor::requestTransitionToAppliedState()
 {
     sanitiseModeParameter();
-    requestEngineTransition(isPowerOn() ? 1 : 0, true, juce::jlimit(0, 1, getMode()));
+    postEngineRequest(true);
 }
 
 // A name that is no factory preset changes nothing: labelling the instance with a preset that
@@ -53,10 +38,11 @@ void SorviaAudioProcessor::loadFactoryPreset(const juce::String& name)
     if (preset == nullptr)
         return;
 
-    beginPresetApplication();
-    for (size_t i = 0; i < ParameterIDs::all.size(); ++i)
-        setParameterValue(ParameterIDs::all[i], preset->values[i]);
-    endPresetApplication();
+    {
+        const ThreadMark::Scope applying(applyingPreset);
+        for (size_t i = 0; i < ParameterIDs::all.size(); ++i)
+            setParameterValue(ParameterIDs::all[i], preset->values[i]);
+    }
     requestTransitionToAppliedState();
     setCurrentPreset(name, false, false);
 }
@@ -67,12 +53,11 @@ bool SorviaAudioProcessor::loadUserPreset(const juce::String& name)
     if (!presetStore.loadPreset(name, loaded) || !loaded.isValid())
         return false;
 
-    // The audio callback must not run the engine on a half-replaced parameter state.
-    suspendProcessing(true);
+    // Applied as a factory preset is, without suspending processing: the engine keeps playing
+    // the sound it had until the fade-out is done, and the dry signal never drops out.
     applyParameterState(loaded);
     requestTransitionToAppliedState();
     setCurrentPreset(name, true, false);
-    suspendProcessing(false);
     return true;
 }
 
@@ -84,17 +69,11 @@ bool SorviaAudioProcessor::saveUserPreset(const juce::String& name)
     return saved;
 }
 
-bool SorviaAudioProcessor::isCurrentUserPreset(const juce::String& name) const
-{
-    const juce::ScopedLock lock(presetLock);
-    return currentPresetIsUser && currentPresetName.equalsIgnoreCase(name);
-}
-
 bool SorviaAudioProcessor::renameUserPreset(const juce::String& oldName, const juce::String& newName)
 {
     if (!presetStore.renamePresetFile(oldName, newName))
         return false;
-    if (isCurrentUserPreset(oldName))
+    if (currentPreset.isUserPreset(oldName))
         setCurrentPreset(newName, true, false);
     return true;
 }
@@ -103,43 +82,12 @@ bool SorviaAudioProcessor::deleteUserPreset(const juce::String& name)
 {
     if (!presetStore.deletePresetFile(name))
         return false;
-    if (isCurrentUserPreset(name))
+    if (currentPreset.isUserPreset(name))
         setCurrentPreset(noPresetName, false, false);
     return true;
 }
 
 void SorviaAudioProcessor::setCurrentPreset(const juce::String& name, bool isUser, bool modified)
 {
-    {
-        const juce::ScopedLock lock(presetLock);
-        currentPresetName = name.isEmpty() ? noPresetName : name;
-        currentPresetIsUser = isUser;
-    }
-    currentPresetModified.store(modified);
-}
-
-juce::String SorviaAudioProcessor::getCurrentPresetName() const
-{
-    const juce::ScopedLock lock(presetLock);
-    return currentPresetName;
-}
-
-bool SorviaAudioProcessor::isCurrentPresetUser() const
-{
-    const juce::ScopedLock lock(presetLock);
-    return currentPresetIsUser;
-}
-
-bool SorviaAudioProcessor::isCurrentPresetModified() const
-{
-    return currentPresetModified.load();
-}
-
-juce::String SorviaAudioProcessor::getCurrentPresetDisplayName() const
-{
-    const bool modified = currentPresetModified.load();
-    auto name = getCurrentPresetName();
-    if (name.isEmpty())
-        name = noPresetName;
-    return modified ? name + " *" : name;
+    currentPreset.set(name, isUser, modified);
 }

@@ -149,3 +149,37 @@ TEST_F(HostAutomation, ModeChangeDipsToDryAndReturnsToTheChorus)
     EXPECT_TRUE(allFinite(output));
 }
 } // namespace
+
+namespace
+{
+float largestSecondDifference(const juce::AudioBuffer<float>& audio, int start, int end)
+{
+    float largest = 0.0f;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = std::max(start, 2); i < end; ++i)
+            largest = std::max(largest,
+                               std::abs(audio.getSample(channel, i) - 2.0f * audio.getSample(channel, i - 1) +
+                                        audio.getSample(channel, i - 2)));
+    return largest;
+}
+
+// The DAW's own bypass button cross-fades like the power switch: no click on either edge, and the
+// untouched input while bypassed.
+TEST_F(HostAutomation, BypassButtonFadesWithoutAClick)
+{
+    const int returnAt = switchAt + 8 * blockSize;
+    play();
+    processRange(output, 0, switchAt);
+    automate(*plugin, "Bypass", 1.0f);
+    processRange(output, switchAt, returnAt);
+    automate(*plugin, "Bypass", 0.0f);
+    processRange(output, returnAt, output.getNumSamples());
+
+    const float steady = largestSecondDifference(output, blockSize, switchAt);
+    const int window = (int)(0.02 * sampleRate);
+    EXPECT_LE(largestSecondDifference(output, switchAt, switchAt + window), 4.0f * steady);
+    EXPECT_LE(largestSecondDifference(output, returnAt, returnAt + window), 4.0f * steady);
+    EXPECT_EQ(countWetFrames(output, input, switchAt + fadeOutSamples + blockSize, returnAt), 0);
+    EXPECT_GT(countWetFrames(output, input, returnAt + blockSize, output.getNumSamples()), 0);
+}
+} // namespace

@@ -118,11 +118,12 @@ public:
 
     // Runs numSamples through the plug-in and returns the output; `beforeBlock` runs before
     // each call, as automation or a state change between two callbacks would. The samples that
-    // differ from the input in calls that `mustStayDry` names are counted in changedWhileDry.
+    // differ from the input in calls that `mustStayDry` names (given the call and the sample it
+    // starts at) are counted in changedWhileDry.
     juce::AudioBuffer<float> play(int numSamples, const BlockSizes& sizes, Input input,
                                   const std::function<void(int call)>& beforeBlock = {},
                                   const std::function<Path(int call)>& pathOfCall = {},
-                                  const std::function<bool(int call)>& mustStayDry = {})
+                                  const std::function<bool(int call, int start)>& mustStayDry = {})
     {
         juce::AudioBuffer<float> output(numChannels, numSamples);
         juce::MidiBuffer midi;
@@ -139,7 +140,7 @@ public:
                 plugin.processBlockBypassed(block, midi);
             else
                 plugin.processBlock(block, midi);
-            if (mustStayDry && mustStayDry(call))
+            if (mustStayDry && mustStayDry(call, start))
                 changedWhileDry += countChangedSamples(dry, block);
 
             findings.inspect(block);
@@ -418,8 +419,11 @@ TEST(HostTorture, SwitchingLayoutOnOneInstanceStaysSane)
     }
 }
 
+// The host's bypass fades the chorus out over 8 ms; from then on until it ends, the output is the
+// input bit for bit.
 TEST(HostTorture, BypassSwitchedOnAndOffPassesAudioUntouchedWhileOn)
 {
+    const int fadeOutSamples = (int)std::floor(0.008 * sampleRate);
     const struct
     {
         const char* description;
@@ -435,14 +439,25 @@ TEST(HostTorture, BypassSwitchedOnAndOffPassesAudioUntouchedWhileOn)
         auto* bypass = plugin->getBypassParameter();
         ASSERT_NE(bypass, nullptr);
 
-        // Bypass flips at random, in runs of one to four blocks.
+        // Bypass flips at random, in runs of one to twelve blocks.
         juce::Random schedule(13);
         std::vector<bool> bypassed;
         for (bool on = false; bypassed.size() < 400; on = !on)
-            bypassed.insert(bypassed.end(), (size_t)(1 + schedule.nextInt(4)), on);
+            bypassed.insert(bypassed.end(), (size_t)(1 + schedule.nextInt(12)), on);
 
         Player player(*plugin, 2, 14);
         const auto isBypassed = [&](int call) { return bypassed[(size_t)call]; };
+        int bypassedSince = 0, fadedOutCalls = 0;
+        const auto isFadedOut = [&](int call, int start)
+        {
+            if (!isBypassed(call))
+                return false;
+            if (call == 0 || !isBypassed(call - 1))
+                bypassedSince = start;
+            const bool fadedOut = start - bypassedSince >= fadeOutSamples;
+            fadedOutCalls += fadedOut ? 1 : 0;
+            return fadedOut;
+        };
         player.play(
             samplesFor(noiseSeconds, sampleRate), changingBlocks(preparedBlockSize / 4, 15), Input::noise,
             [&](int call)
@@ -452,7 +467,8 @@ TEST(HostTorture, BypassSwitchedOnAndOffPassesAudioUntouchedWhileOn)
             },
             [&](int call)
             { return !testCase.throughParameter && isBypassed(call) ? Path::hostBypass : Path::normal; },
-            isBypassed);
+            isFadedOut);
+        EXPECT_GT(fadedOutCalls, 10);
         EXPECT_EQ(player.changedWhileDry, 0) << "bypassed blocks must be the input, bit for bit";
 
         player.expectSilenceOnceTheTailHasPassed(changingBlocks(preparedBlockSize, 17));

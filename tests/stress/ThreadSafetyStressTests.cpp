@@ -17,6 +17,8 @@
 #include <map>
 #include <thread>
 
+using Transition = ChorusEngine::Transition;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -208,6 +210,21 @@ TEST_F(ConcurrentHost, EveryThreadProgressesEveryOperationSucceedsAndOutputStays
     EXPECT_EQ(nonFiniteBlocks.load(), 0) << "of " << audio.iterations() << " blocks";
 }
 
+// However power and mode were switched meanwhile (presets, state restores and automation from
+// another thread), once the threads go quiet the engine plays what the parameters say.
+TEST_F(ConcurrentHost, EngineAndParametersAgreeOnceTheThreadsGoQuiet)
+{
+    runStorm();
+    automation.stop();
+    ASSERT_TRUE(audio.waitForIterations(40)) << "the audio thread stalled";
+    audio.stop();
+
+    const auto engine = processor.getEngineSnapshot();
+    EXPECT_EQ(engine.activeVoicing, processor.getMode() == 1 ? VoicingMode::modern : VoicingMode::classic);
+    EXPECT_EQ(engine.transition, Transition::idle);
+    EXPECT_FLOAT_EQ(engine.gain, processor.isPowerOn() ? 1.0f : 0.0f);
+}
+
 // No request is lost in the crowd: once automation stops, the engine carries out the last preset.
 TEST_F(ConcurrentHost, EngineSettlesOnTheLastPresetOnceAutomationStops)
 {
@@ -223,8 +240,9 @@ TEST_F(ConcurrentHost, EngineSettlesOnTheLastPresetOnceAutomationStops)
 
         const auto engine = processor.getEngineSnapshot();
         const bool powerOn = preset.values[0] >= ParameterIDs::powerOnThreshold;
-        EXPECT_EQ(engine.activeMode, (int)preset.values[1]) << preset.name;
-        EXPECT_EQ(engine.transitionState, 0) << preset.name;
+        EXPECT_EQ(engine.activeVoicing, preset.values[1] >= 0.5f ? VoicingMode::modern : VoicingMode::classic)
+            << preset.name;
+        EXPECT_EQ(engine.transition, Transition::idle) << preset.name;
         EXPECT_FLOAT_EQ(engine.gain, powerOn ? 1.0f : 0.0f) << preset.name;
 
         audio.start([this] { processOneBlock(); });

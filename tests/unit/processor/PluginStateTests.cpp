@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using Transition = ChorusEngine::Transition;
+
 namespace
 {
 juce::MemoryBlock saveState(SorviaAudioProcessor& p)
@@ -68,15 +70,16 @@ TEST(PluginState, RestoreWhileRunningDipsOnceEvenWhenNothingChanged)
     d.processor.setStateInformation(block.getData(), (int)block.getSize());
     EXPECT_FALSE(d.processor.isCurrentPresetModified());
 
-    int fadeOuts = 0, previous = 0;
+    int fadeOuts = 0;
+    auto previous = Transition::idle;
     bool resetSeen = false;
     d.render(8192, 2, 1,
              [&](int)
              {
                  const auto s = d.processor.getEngineSnapshot();
-                 fadeOuts += s.transitionState == 1 && previous != 1;
-                 resetSeen = resetSeen || (s.transitionState == 2 && s.voiceResets == 1);
-                 previous = s.transitionState;
+                 fadeOuts += s.transition == Transition::fadingOut && previous != Transition::fadingOut;
+                 resetSeen = resetSeen || (s.transition == Transition::fadingIn && s.voiceResets == 1);
+                 previous = s.transition;
              });
     EXPECT_EQ(fadeOuts, 1);
     EXPECT_TRUE(resetSeen);
@@ -117,10 +120,10 @@ TEST(PluginState, BadBlocksChangeNothing)
     {
         d.processor.setStateInformation(block.getData(), (int)block.getSize());
         EXPECT_EQ(saveState(d.processor), before);
-        EXPECT_EQ(d.processor.getEngineSnapshot().transitionState, 0);
+        EXPECT_EQ(d.processor.getEngineSnapshot().transition, Transition::idle);
     }
     d.render(512);
-    EXPECT_EQ(d.processor.getEngineSnapshot().transitionState, 0) << "no engine request was posted";
+    EXPECT_EQ(d.processor.getEngineSnapshot().transition, Transition::idle) << "no engine request was posted";
 }
 
 TEST(PluginState, ForeignRootStillRestoresMatchingParameters)

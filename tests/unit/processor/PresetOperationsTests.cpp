@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using Transition = ChorusEngine::Transition;
+
 namespace
 {
 struct Current
@@ -81,16 +83,17 @@ TEST_F(PresetOperations, ApplyingAPresetPostsOneTransitionAndLeavesNoModifiedMar
     EXPECT_FALSE(processor.isCurrentPresetModified());
 
     // One dip: fade out, reset into CLASSIC, fade in, then steady.
-    int fadeOuts = 0, previousState = 0;
+    int fadeOuts = 0;
+    auto previousState = Transition::idle;
     driver.render(8192, 2, 1,
                   [&](int)
                   {
-                      const int state = processor.getEngineSnapshot().transitionState;
-                      fadeOuts += state == 1 && previousState != 1;
+                      const auto state = processor.getEngineSnapshot().transition;
+                      fadeOuts += state == Transition::fadingOut && previousState != Transition::fadingOut;
                       previousState = state;
                   });
     EXPECT_EQ(fadeOuts, 1);
-    EXPECT_EQ(processor.getEngineSnapshot().activeMode, 0);
+    EXPECT_EQ(processor.getEngineSnapshot().activeVoicing, VoicingMode::classic);
 }
 
 TEST_F(PresetOperations, UserPresetLifecycle)

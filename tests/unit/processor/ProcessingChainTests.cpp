@@ -7,6 +7,8 @@
 #include <functional>
 #include <numeric>
 
+using Transition = ChorusEngine::Transition;
+
 namespace
 {
 // Renders one sample at a time and records the transition gain after each.
@@ -28,7 +30,7 @@ int samplesUntilIdle(ProcessorDriver& d, int limit = 5000)
     for (int n = 1; n <= limit; ++n)
     {
         d.render(1, 2, 1);
-        if (d.processor.getEngineSnapshot().transitionState == 0)
+        if (d.processor.getEngineSnapshot().transition == Transition::idle)
             return n;
     }
     return -1;
@@ -96,7 +98,7 @@ TEST(ProcessingChain, PowerOnFadesInWithoutClearingTheVoices)
     const auto before = d.processor.getEngineSnapshot();
     d.processor.setParameterValue("power", 1.0f);
     const auto gains = gainTrace(d, 600);
-    EXPECT_EQ(d.processor.getEngineSnapshot().transitionState, 0);
+    EXPECT_EQ(d.processor.getEngineSnapshot().transition, Transition::idle);
     EXPECT_EQ(d.processor.getEngineSnapshot().voiceResets, before.voiceResets);
     EXPECT_NEAR(gains[0], 1.0f / 529.0f, 1e-6f) << "no fade-out first";
     EXPECT_EQ(gains[528], 1.0f);
@@ -107,12 +109,13 @@ TEST(ProcessingChain, ModeSwitchFadesOutResetsAndFadesInWithTheNewVoicing)
     ProcessorDriver d;
     d.render(4096);
     d.processor.setParameterValue("mode", 0.0f);
-    EXPECT_EQ(d.processor.getEngineSnapshot().activeMode, 1) << "the voicing waits for the dry moment";
+    EXPECT_EQ(d.processor.getEngineSnapshot().activeVoicing, VoicingMode::modern)
+        << "the voicing waits for the dry moment";
 
     d.render(352, 2, 1);
     const auto atDryMoment = d.processor.getEngineSnapshot();
-    EXPECT_EQ(atDryMoment.activeMode, 0);
-    EXPECT_EQ(atDryMoment.transitionState, 2);
+    EXPECT_EQ(atDryMoment.activeVoicing, VoicingMode::classic);
+    EXPECT_EQ(atDryMoment.transition, Transition::fadingIn);
     EXPECT_EQ(atDryMoment.gain, 0.0f);
     EXPECT_EQ(atDryMoment.voiceResets, 1);
     // Reset to 0 and a quarter cycle, then advanced by the one sample that followed.
@@ -131,7 +134,7 @@ TEST(ProcessingChain, ModeSwitchWhilePoweredOffHappensAtOnce)
     d.processor.setParameterValue("mode", 0.0f);
     const auto r = d.render(512);
     EXPECT_TRUE(isDry(r, 0, 512));
-    EXPECT_EQ(d.processor.getEngineSnapshot().activeMode, 0);
+    EXPECT_EQ(d.processor.getEngineSnapshot().activeVoicing, VoicingMode::classic);
 }
 
 TEST(ProcessingChain, RequestsDuringAFadeNeverMakeTheGainJump)
@@ -148,7 +151,7 @@ TEST(ProcessingChain, RequestsDuringAFadeNeverMakeTheGainJump)
         gains.insert(gains.end(), after.begin(), after.end());
         for (size_t i = 1; i < gains.size(); ++i)
             ASSERT_LE(std::abs(gains[i] - gains[i - 1]), maxStep) << samplesIntoFade << " at " << i;
-        EXPECT_EQ(d.processor.getEngineSnapshot().activeMode, 1);
+        EXPECT_EQ(d.processor.getEngineSnapshot().activeVoicing, VoicingMode::modern);
         EXPECT_EQ(gains.back(), 1.0f);
     }
 }
@@ -196,9 +199,9 @@ TEST(ProcessingChain, BufferWithoutChannelsLeavesARequestPending)
     juce::AudioBuffer<float> empty(0, 512);
     juce::MidiBuffer midi;
     d.processor.processBlock(empty, midi);
-    EXPECT_EQ(d.processor.getEngineSnapshot().transitionState, 0);
+    EXPECT_EQ(d.processor.getEngineSnapshot().transition, Transition::idle);
     d.render(1);
-    EXPECT_EQ(d.processor.getEngineSnapshot().transitionState, 1);
+    EXPECT_EQ(d.processor.getEngineSnapshot().transition, Transition::fadingOut);
 }
 
 TEST(ProcessingChain, BeforePrepareTheInputPassesThrough)
@@ -231,8 +234,48 @@ TEST(ProcessingChain, HostAutomationOfPowerAndModeIsHeard)
     d.render(2048);
     d.processor.parameters.getParameter("mode")->setValueNotifyingHost(0.0f);
     d.render(352, 2, 1);
-    EXPECT_EQ(d.processor.getEngineSnapshot().activeMode, 0);
+    EXPECT_EQ(d.processor.getEngineSnapshot().activeVoicing, VoicingMode::classic);
     EXPECT_NEAR(d.processor.getEngineSnapshot().lfoPhaseA, 0.0f, 1e-3f) << "the voices were reset";
+}
+
+// A host may send power and mode in either order within one block, by automation or through our
+// own setter: the engine ends in the voicing the mode parameter holds, from cleared voices.
+TEST(ProcessingChain, PowerAndModeInOneBlockEndInTheVoicingTheParameterHolds)
+{
+    struct Order
+    {
+        const char* name;
+        bool modeFirst, byAutomation;
+    };
+    const Order orders[] = {{"mode first, automation", true, true},
+                            {"power first, automation", false, true},
+                            {"mode first, setParameterValue", true, false},
+                            {"power first, setParameterValue", false, false}};
+    for (const auto& order : orders)
+    {
+        ProcessorDriver d; // MODERN
+        d.processor.setParameterValue("power", 0.0f);
+        d.render(2048);
+        auto set = [&](const char* id, float value)
+        {
+            auto* parameter = d.processor.parameters.getParameter(id);
+            if (order.byAutomation)
+                parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+            else
+                d.processor.setParameterValue(id, value);
+        };
+        if (order.modeFirst)
+            set("mode", 0.0f);
+        set("power", 1.0f);
+        if (!order.modeFirst)
+            set("mode", 0.0f);
+        d.render(4096);
+
+        const auto s = d.processor.getEngineSnapshot();
+        EXPECT_EQ(s.activeVoicing, VoicingMode::classic) << order.name;
+        EXPECT_EQ(s.voiceResets, 1) << order.name;
+        EXPECT_EQ(s.gain, 1.0f) << order.name;
+    }
 }
 
 TEST(ProcessingChain, NonFiniteInputDoesNotPoisonLaterOutput)
@@ -303,8 +346,8 @@ float chord(int channel, long long i, double sampleRate)
     return (float)(0.3 * std::sin(twoPi * low * t) + 0.3 * std::sin(twoPi * high * t));
 }
 
-// Plays a signal through the processor block by block; calls the hook before the block that
-// starts at or after each of its times.
+// Plays a signal through the processor block by block, as a host does: through processBlock, or
+// through processBlockBypassed while the host's bypass is on.
 class ChordPlayer
 {
 public:
@@ -319,6 +362,7 @@ public:
         const int total = (int)(seconds * sampleRate);
         const int first = output.getNumSamples();
         output.setSize(2, first + total, true);
+        input.setSize(2, first + total, true);
         juce::AudioBuffer<float> buffer(2, blockSize);
         juce::MidiBuffer midi;
         for (int start = 0; start < total; start += blockSize)
@@ -328,7 +372,12 @@ public:
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < n; ++i)
                     buffer.setSample(c, i, silentInput ? 0.0f : chord(c, first + start + i, sampleRate));
-            processor.processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                input.copyFrom(c, first + start, buffer, c, 0, n);
+            if (hostBypass)
+                processor.processBlockBypassed(buffer, midi);
+            else
+                processor.processBlock(buffer, midi);
             for (int c = 0; c < 2; ++c)
                 output.copyFrom(c, first + start, buffer, c, 0, n);
         }
@@ -364,64 +413,107 @@ public:
         return true;
     }
 
-private:
+    // True when [from, to) of the output equals the input bit for bit.
+    bool isDry(int from, int to) const
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = from; i < to; ++i)
+                if (output.getSample(c, i) != input.getSample(c, i))
+                    return false;
+        return true;
+    }
+
     SorviaAudioProcessor& processor;
+    bool hostBypass = false;
+
+private:
     double sampleRate;
     int blockSize;
-    juce::AudioBuffer<float> output;
+    juce::AudioBuffer<float> input, output;
 };
 
 struct SwitchCase
 {
     const char* name;
-    std::function<void(SorviaAudioProcessor&)> setUp, beforeSwitch, doSwitch;
+    std::function<void(ChordPlayer&)> setUp, beforeSwitch, doSwitch;
 };
 
-void setMode(SorviaAudioProcessor& p, int mode)
+void setMode(ChordPlayer& h, int mode)
 {
-    p.setParameterValue("mode", (float)mode);
+    h.processor.setParameterValue("mode", (float)mode);
 }
 
 // The preset's own settings, but the other voicing: loading it changes only the voicing.
-void setUpBesideClassicClean(SorviaAudioProcessor& p)
+void setUpBesideClassicClean(ChordPlayer& h)
 {
-    p.loadFactoryPreset("Classic Clean");
-    setMode(p, 1);
+    h.processor.loadFactoryPreset("Classic Clean");
+    setMode(h, 1);
 }
 
-juce::MemoryBlock classicState()
+juce::MemoryBlock stateOf(const std::function<void(SorviaAudioProcessor&)>& setUp)
 {
     SorviaAudioProcessor source;
-    source.setParameterValue("mode", 0.0f);
+    setUp(source);
     juce::MemoryBlock block;
     source.getStateInformation(block);
     return block;
+}
+
+std::function<void(ChordPlayer&)> loadFactory(const char* name)
+{
+    return [name](ChordPlayer& h) { h.processor.loadFactoryPreset(name); };
+}
+
+std::function<void(ChordPlayer&)> restore(const juce::MemoryBlock& state)
+{
+    return [state](ChordPlayer& h)
+    { h.processor.setStateInformation(state.getData(), (int)state.getSize()); };
+}
+
+std::function<void(ChordPlayer&)> bypass(bool on)
+{
+    return [on](ChordPlayer& h) { h.hostBypass = on; };
 }
 } // namespace
 
 // Every switch is a short cross-fade: the output's largest second difference in the 60 ms after
 // a switch stays within a few times that of steady playing. A click is a step in mid-waveform:
-// stale audio read after power-on, fresh input reaching silenced lines, or taps jumping when the
-// voicing's constants change while the fade-in already runs.
+// stale audio read after power-on, fresh input reaching silenced lines, taps jumping when the
+// voicing's constants change while the fade-in already runs, or a preset's new settings heard
+// while the fade-out has only begun. The preset pairs differ in every setting.
 TEST(ProcessingChain, SwitchesDoNotClick)
 {
     TempAppData appData;
-    const auto savedClassic = classicState();
+    const auto savedClassic = stateOf([](auto& p) { p.setParameterValue("mode", 0.0f); });
+    const auto saved80sShine = stateOf([](auto& p) { p.loadFactoryPreset("80s Shine"); });
+    const auto savedSlowBloom = stateOf([](auto& p) { p.loadFactoryPreset("Slow Bloom"); });
+    {
+        SorviaAudioProcessor source;
+        source.loadFactoryPreset("Liquid Motion");
+        ASSERT_TRUE(source.saveUserPreset("Liquid User"));
+        source.loadFactoryPreset("Slow Bloom");
+        ASSERT_TRUE(source.saveUserPreset("Bloom User"));
+    }
+    const auto loadUser = [](const char* name)
+    { return [name](ChordPlayer& h) { ASSERT_TRUE(h.processor.loadUserPreset(name)); }; };
+
     const SwitchCase cases[] = {
         {"power off then on",
          {},
-         [](auto& p) { p.setParameterValue("power", 0.0f); },
-         [](auto& p) { p.setParameterValue("power", 1.0f); }},
-        {"MODERN to CLASSIC", {}, {}, [](auto& p) { setMode(p, 0); }},
-        {"CLASSIC to MODERN", [](auto& p) { setMode(p, 0); }, {}, [](auto& p) { setMode(p, 1); }},
-        {"preset with the other voicing",
-         setUpBesideClassicClean,
-         {},
-         [](auto& p) { p.loadFactoryPreset("Classic Clean"); }},
-        {"state restore with the other voicing",
-         {},
-         {},
-         [&](auto& p) { p.setStateInformation(savedClassic.getData(), (int)savedClassic.getSize()); }},
+         [](auto& h) { h.processor.setParameterValue("power", 0.0f); },
+         [](auto& h) { h.processor.setParameterValue("power", 1.0f); }},
+        {"MODERN to CLASSIC", {}, {}, [](auto& h) { setMode(h, 0); }},
+        {"CLASSIC to MODERN", [](auto& h) { setMode(h, 0); }, {}, [](auto& h) { setMode(h, 1); }},
+        {"preset with the other voicing", setUpBesideClassicClean, {}, loadFactory("Classic Clean")},
+        {"state restore with the other voicing", {}, {}, restore(savedClassic)},
+        {"factory preset, voicing kept", loadFactory("Classic Clean"), {}, loadFactory("80s Shine")},
+        {"factory preset, voicing changed", loadFactory("Subtle Width"), {}, loadFactory("Dream Wash")},
+        {"user preset, voicing kept", loadFactory("Wide Chorus"), {}, loadUser("Liquid User")},
+        {"user preset, voicing changed", loadFactory("Modern Glass"), {}, loadUser("Bloom User")},
+        {"state restore, voicing kept", loadFactory("Classic Clean"), {}, restore(saved80sShine)},
+        {"state restore, voicing changed", loadFactory("Modern Glass"), {}, restore(savedSlowBloom)},
+        {"host bypass on", {}, {}, bypass(true)},
+        {"host bypass off", {}, bypass(true), bypass(false)},
     };
     constexpr float maxClickRatio = 4.0f;
 
@@ -432,20 +524,20 @@ TEST(ProcessingChain, SwitchesDoNotClick)
                 SCOPED_TRACE(testing::Message()
                              << c.name << ", " << sampleRate << " Hz, blocks of " << blockSize);
                 SorviaAudioProcessor processor;
+                ChordPlayer player(processor, sampleRate, blockSize);
                 if (c.setUp)
-                    c.setUp(processor);
+                    c.setUp(player);
                 processor.prepareToPlay(sampleRate, blockSize);
 
-                ChordPlayer player(processor, sampleRate, blockSize);
                 player.play(0.3);
                 const float steady =
                     player.largestSecondDifference((int)(0.1 * sampleRate), player.position());
                 if (c.beforeSwitch)
                 {
-                    c.beforeSwitch(processor);
+                    c.beforeSwitch(player);
                     player.play(0.3);
                 }
-                c.doSwitch(processor);
+                c.doSwitch(player);
                 const int switchedAt = player.position();
                 player.play(0.1);
 
@@ -454,6 +546,37 @@ TEST(ProcessingChain, SwitchesDoNotClick)
                 EXPECT_LE(after / steady, maxClickRatio);
                 EXPECT_TRUE(player.allFinite());
             }
+}
+
+// The host's bypass fades the wet signal out, then passes the input through bit for bit; the
+// power parameter and the current preset are left as they were.
+TEST(ProcessingChain, HostBypassFadesToBitExactPassThroughWithoutTouchingPower)
+{
+    struct Case
+    {
+        double sampleRate;
+        int fadeOut;
+    };
+    for (const auto& c : {Case{44100.0, 352}, Case{96000.0, 768}})
+    {
+        SorviaAudioProcessor processor;
+        processor.loadFactoryPreset("Dual Voice");
+        processor.prepareToPlay(c.sampleRate, 512);
+        ChordPlayer player(processor, c.sampleRate, 512);
+        player.play(0.2);
+        const int bypassedAt = player.position();
+        player.hostBypass = true;
+        player.play(0.2);
+        EXPECT_FALSE(player.isDry(bypassedAt, bypassedAt + c.fadeOut - 2)) << c.sampleRate;
+        EXPECT_TRUE(player.isDry(bypassedAt + c.fadeOut - 1, player.position())) << c.sampleRate;
+        EXPECT_TRUE(processor.isPowerOn());
+        EXPECT_FALSE(processor.isCurrentPresetModified());
+
+        player.hostBypass = false;
+        const int returnedAt = player.position();
+        player.play(0.2);
+        EXPECT_FALSE(player.isDry(returnedAt + 1, player.position())) << "the chorus is back";
+    }
 }
 
 TEST(ProcessingChain, PowerOnAfterTheInputFellSilentIsSilent)

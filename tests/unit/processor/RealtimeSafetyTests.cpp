@@ -88,6 +88,7 @@ TEST(RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksThroughEveryTransition)
     juce::MidiBuffer midi;
     int blocks = 0;
 
+    bool hostBypass = false;
     auto processSome = [&](int count)
     {
         for (int b = 0; b < count; ++b, ++blocks)
@@ -96,9 +97,22 @@ TEST(RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksThroughEveryTransition)
                 for (int c = 0; c < 2; ++c)
                     buffer.setSample(c, i, ProcessorDriver::signal(c, blocks * 256 + i, 48000.0));
             armed = true;
-            d.processor.processBlock(buffer, midi);
+            if (hostBypass)
+                d.processor.processBlockBypassed(buffer, midi);
+            else
+                d.processor.processBlock(buffer, midi);
             armed = false;
         }
+    };
+    // Host automation reaches the listener on the audio thread, which posts the engine's request.
+    auto automate = [&](const char* id, float value)
+    {
+        auto* parameter = d.processor.parameters.getParameter(id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(value)); // JUCE's own path locks
+        const juce::String parameterID{id};
+        armed = true;
+        d.processor.parameterChanged(parameterID, value);
+        armed = false;
     };
 
     // Self-check: the counters do see an allocation when armed.
@@ -126,6 +140,15 @@ TEST(RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksThroughEveryTransition)
         d.processor.setParameterValue("tone", (float)step);
         processSome(1);
     }
+    hostBypass = true; // the host's bypass fades out, then passes through
+    processSome(10);
+    hostBypass = false;
+    processSome(10);
+    automate("mode", 1.0f);
+    automate("power", 0.0f);
+    processSome(10);
+    automate("power", 1.0f);
+    processSome(10);
 
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_EQ(locks.load(), 0);

@@ -1,3 +1,4 @@
+#include "presets/FactoryPresets.h"
 #include "support/ProcessorDriver.h"
 
 #include <gtest/gtest.h>
@@ -17,30 +18,33 @@ struct Settings
 
 // Part of the model: the chorus of one voicing at a time, plus the transitions around it: the
 // request intake at a block's start, the fades, the voice reset at the dry moment, the idle
-// pass-through whose input still goes into the delay lines.
+// pass-through whose input still goes into the delay lines. A fade-out plays on with the settings
+// of the last processed block; the current ones take over after the dry moment.
 class ReferenceChorus
 {
 public:
     ReferenceChorus(const Settings& s, double sampleRate, bool powerOn = true)
-        : s(s), sampleRate(sampleRate), fs((float)sampleRate), power(powerOn), activeMode(s.mode)
+        : current(s), remembered(s), playing(s), sampleRate(sampleRate), fs((float)sampleRate),
+          power(powerOn), activeMode(s.mode)
     {
         const int length = (int)std::ceil(sampleRate * (double)0.08f) + 2;
         for (auto& line : lines)
             line.assign((size_t)length, 0.0f);
-        setVoicing(activeMode);
-        setToneFilter(activeMode);
+        setVoicing(activeMode, playing);
+        setToneFilter(playing.tone, activeMode);
         gain.setCurrentAndTargetValue(power ? 1.0f : 0.0f);
     }
 
     int getActiveMode() const { return activeMode; }
 
-    // What setParameterValue posts; taken up at the start of the next block.
+    // What the processor posts; taken up at the start of the next block.
     void request(int requestedPower, bool voiceReset, int mode)
     {
         pending = {requestedPower, voiceReset, mode};
         hasRequest = true;
     }
     void setPowerParameter(bool on) { power = on; }
+    void setSettings(const Settings& s) { current = s; }
 
     void processBlock(float* left, float* right, int numSamples)
     {
@@ -55,8 +59,13 @@ public:
             }
             return;
         }
+        playing = holding ? remembered : current;
+        setToneFilter(playing.tone, activeMode);
+        setVoicing(activeMode, playing);
         for (int i = 0; i < numSamples; ++i)
             processSample(left[i], right[i]);
+        if (!holding)
+            remembered = current;
     }
 
 private:
@@ -67,7 +76,7 @@ private:
         int mode;
     };
 
-    void setVoicing(int mode)
+    void setVoicing(int mode, const Settings& s)
     {
         const bool modern = mode == 1;
         baseA = modern ? 11.0f : 15.0f;
@@ -84,9 +93,9 @@ private:
         wetTrim = modern ? 1.0f : 0.92f;
     }
 
-    void setToneFilter(int mode)
+    void setToneFilter(float tone, int mode)
     {
-        float cutoff = (s.tone * 13100.0f / 100.0f + 900.0f) * (mode == 1 ? 1.12f : 0.92f);
+        float cutoff = (tone * 13100.0f / 100.0f + 900.0f) * (mode == 1 ? 1.12f : 0.92f);
         cutoff = cutoff < 300.0f ? 300.0f : std::min(cutoff, (float)(sampleRate * 0.45));
         const auto coefficients = juce::dsp::IIR::Coefficients<float>::makeLowPass(sampleRate, cutoff);
         for (auto& filter : filters)
@@ -102,12 +111,15 @@ private:
             filter.reset();
     }
 
+    // A new voicing always starts from cleared voices.
     void carryOut()
     {
-        if (pending.voiceReset)
+        if (pending.voiceReset || pending.mode != activeMode)
             resetVoices();
         activeMode = pending.mode;
-        setToneFilter(activeMode);
+        holding = false;
+        remembered = current;
+        setToneFilter(current.tone, activeMode);
     }
 
     void carryOutThenFadeInOrRest()
@@ -135,6 +147,7 @@ private:
         if (gain.getCurrentValue() > 0.001f)
         {
             state = 1;
+            holding = true;
             startFade(gain.getCurrentValue(), 0.0f, 0.008);
             return;
         }
@@ -163,12 +176,13 @@ private:
         const float mid = (yR + yL) * 0.5f, side = (yL - yR) * 0.5f;
         const float outL = widthScale * side + mid, outR = mid - widthScale * side;
 
-        const int modeOfThisSample = activeMode;
+        const int stateOfThisSample = state;
         const float g = completeTransition(gain.getNextValue());
+        const bool dryMoment = stateOfThisSample == 1 && state != 1;
         left = (outL - xL) * g + xL;
         right = (outR - xR) * g + xR;
 
-        // The step of the sample that switched the voicing is still the old voicing's.
+        // The step of the sample that reached the dry moment is still the old sound's.
         constexpr float twoPi = juce::MathConstants<float>::twoPi;
         phaseA += incA;
         if (phaseA >= twoPi)
@@ -177,8 +191,11 @@ private:
         if (phaseB >= twoPi)
             phaseB -= twoPi;
         writeIndex = (writeIndex + 1) % (int)lines[0].size();
-        if (activeMode != modeOfThisSample)
-            setVoicing(activeMode);
+        if (dryMoment)
+        {
+            playing = current;
+            setVoicing(activeMode, playing);
+        }
     }
 
     float delayOf(float sine, float sweep, float base) const
@@ -202,7 +219,7 @@ private:
     {
         auto& line = lines[channel];
         line[(size_t)writeIndex] = input;
-        const float blend = s.voice / 100.0f;
+        const float blend = playing.voice / 100.0f;
         const float tapA = read(line, delayOf(sineA, sweepA, baseA));
         float wet = tapA;
         if (blend > 0.001f)
@@ -212,10 +229,11 @@ private:
             y = std::tanh(1.08f * y);
         y = 0.96f * y;
         const float t = (y - input) * wetTrim + input;
-        return (t - input) * (s.mix / 100.0f) + input;
+        return (t - input) * (playing.mix / 100.0f) + input;
     }
 
-    Settings s;
+    Settings current, remembered, playing;
+    bool holding = false;
     double sampleRate;
     float fs;
     bool power;
@@ -309,21 +327,32 @@ INSTANTIATE_TEST_SUITE_P(VoicingsRatesAndBlocks, ReferenceModel, ::testing::Valu
     Case{{0, 3.0f, 100.0f, 100.0f, 50.0f, 100.0f, 60.0f}, 800.0, 512}));
 // clang-format on
 
-// Power and voicing switches, with the input still running while the engine idles: the model
-// takes each request at the start of the next block, as the engine does.
+Settings settingsOfPreset(const char* name)
+{
+    const auto& v = FactoryPresets::find(name)->values;
+    return {(int)v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+}
+
+// Power, voicing and preset switches, and a control moved while a fade-out holds the old sound,
+// with the input still running while the engine idles: the model takes each request at the start
+// of the next block, as the engine does.
 TEST(ReferenceModel, SwitchesFollowThePlainFloatModelSampleBySample)
 {
     const Settings settings{1, 1.3f, 70.0f, 100.0f, 55.0f, 80.0f, 40.0f};
     struct Switch
     {
         double atSeconds;
-        const char* parameter;
+        const char* parameter; // or a factory preset's name when value is negative
         float value;
     };
-    const Switch switches[] = {{0.3, "mode", 0.0f},  {0.6, "power", 0.0f}, {1.0, "power", 1.0f},
-                               {1.3, "mode", 1.0f},  {1.5, "power", 0.0f}, {1.6, "mode", 0.0f},
-                               {1.8, "power", 1.0f}, {1.8, "mode", 1.0f}};
-    constexpr double totalSeconds = 2.2;
+    constexpr float preset = -1.0f;
+    const Switch switches[] = {
+        {0.3, "mode", 0.0f},           {0.6, "power", 0.0f},  {1.0, "power", 1.0f},
+        {1.3, "mode", 1.0f},           {1.5, "power", 0.0f},  {1.6, "mode", 0.0f},
+        {1.8, "power", 1.0f},          {1.8, "mode", 1.0f},   {2.0, "80s Shine", preset},
+        {2.3, "Slow Bloom", preset},   {2.302, "rate", 5.0f}, {2.304, "Dream Wash", preset},
+        {2.6, "Classic Clean", preset}};
+    constexpr double totalSeconds = 2.9;
 
     for (const double sampleRate : {44100.0, 96000.0})
         for (const int blockSize : {37, 512, 4096})
@@ -333,6 +362,7 @@ TEST(ReferenceModel, SwitchesFollowThePlainFloatModelSampleBySample)
             applySettings(processor, settings);
             processor.prepareToPlay(sampleRate, blockSize);
             ReferenceChorus reference(settings, sampleRate);
+            Settings parameters = settings;
 
             const int total = (int)(totalSeconds * sampleRate);
             juce::AudioBuffer<float> buffer(2, blockSize);
@@ -342,17 +372,32 @@ TEST(ReferenceModel, SwitchesFollowThePlainFloatModelSampleBySample)
             {
                 const int n = std::min(blockSize, total - start);
                 for (const auto& sw : switches)
-                    if ((int)(sw.atSeconds * sampleRate) >= start &&
-                        (int)(sw.atSeconds * sampleRate) < start + n)
+                {
+                    const int at = (int)(sw.atSeconds * sampleRate);
+                    if (at < start || at >= start + n)
+                        continue;
+                    const juce::String id = sw.parameter;
+                    if (sw.value == preset)
                     {
-                        processor.setParameterValue(sw.parameter, sw.value);
-                        const bool on = processor.isPowerOn();
-                        reference.setPowerParameter(on);
-                        if (juce::String(sw.parameter) == "power")
-                            reference.request(on ? 1 : 0, false, reference.getActiveMode());
-                        else
-                            reference.request(on ? 1 : 0, true, (int)sw.value);
+                        processor.loadFactoryPreset(id);
+                        parameters = settingsOfPreset(sw.parameter);
                     }
+                    else
+                    {
+                        processor.setParameterValue(id, sw.value);
+                        if (id == "mode")
+                            parameters.mode = (int)sw.value;
+                        else if (id == "rate")
+                            parameters.rate = sw.value;
+                    }
+                    const bool on = processor.isPowerOn();
+                    reference.setPowerParameter(on);
+                    reference.setSettings(parameters);
+                    if (id == "power")
+                        reference.request(on ? 1 : 0, false, parameters.mode);
+                    else if (id == "mode" || sw.value == preset)
+                        reference.request(on ? 1 : 0, true, parameters.mode);
+                }
 
                 buffer.setSize(2, n, false, false, true);
                 for (int ch = 0; ch < 2; ++ch)
