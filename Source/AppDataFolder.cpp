@@ -85,6 +85,63 @@ bool copyVerified(const juce::File& source, const juce::File& copy)
     return source.copyFileTo(copy) && copy.hasIdenticalContentTo(source);
 }
 
+// What a later copy adds to a version folder the user already works in: only what is missing, so
+// nothing saved since is overwritten. A file that failed to copy is not left half written.
+bool mergeVerified(const juce::File& source, const juce::File& target)
+{
+    if (source.isDirectory())
+    {
+        if (!target.isDirectory() && !target.createDirectory())
+            return false;
+        bool complete = true;
+        for (const auto& child : source.findChildFiles(juce::File::findFilesAndDirectories, false))
+            if (!child.isSymbolicLink())
+                complete = mergeVerified(child, target.getChildFile(child.getFileName())) && complete;
+        return complete;
+    }
+    if (target.exists())
+        return true;
+    if (source.copyFileTo(target) && target.hasIdenticalContentTo(source))
+        return true;
+    target.deleteFile();
+    return false;
+}
+
+const juce::String pendingCopyMarker{".carry-forward-pending"};
+const juce::String stagingSuffix{".incomplete"};
+const juce::RelativeTime abandonedAfter = juce::RelativeTime::minutes(10);
+
+juce::StringArray userEntries()
+{
+    return {AppDataFolder::presetsFolderName, AppDataFolder::preferencesFileName};
+}
+
+// A version folder made while the copy from the earlier version failed is completed later.
+void completePendingCarryForward(const juce::File& versionFolder)
+{
+    const auto marker = versionFolder.getChildFile(pendingCopyMarker);
+    if (!marker.existsAsFile())
+        return;
+    const auto earlier = newestEarlierFolderWith(versionFolder, userEntries());
+    bool complete = true;
+    for (const auto& entry : userEntries())
+        if (const auto source = earlier.getChildFile(entry); earlier != juce::File() && source.exists())
+            complete = mergeVerified(source, versionFolder.getChildFile(entry)) && complete;
+    if (complete)
+        marker.deleteFile();
+}
+
+// A copy that a crash cut short leaves its hidden staging folder: removed once it is clearly no
+// longer being built by another instance starting at the same moment.
+void removeAbandonedStaging(const juce::File& versionFolder)
+{
+    const auto cutOff = juce::Time::getCurrentTime() - abandonedAfter;
+    for (const auto& folder : versionFolder.getParentDirectory().findChildFiles(
+             juce::File::findDirectories, false, "." + versionFolder.getFileName() + stagingSuffix + "*"))
+        if (folder.getLastModificationTime() < cutOff)
+            folder.deleteRecursively();
+}
+
 bool copyEntries(const juce::File& from, const juce::File& to, const juce::StringArray& entries)
 {
     for (const auto& entry : entries)
@@ -143,7 +200,7 @@ bool carryForwardFromEarlierVersion(const juce::File& versionFolder, const juce:
 
     // A hidden name that no version folder can have; the rename into place is one step.
     const auto staging = versionFolder.getParentDirectory().getNonexistentChildFile(
-        "." + versionFolder.getFileName() + ".incomplete", {}, false);
+        "." + versionFolder.getFileName() + stagingSuffix, {}, false);
     if (staging.createDirectory() && copyEntries(earlier, staging, entries) &&
         staging.moveFileTo(versionFolder))
         return true;
@@ -155,9 +212,18 @@ bool createVersionFolder(const juce::File& versionFolder)
 {
     if (versionFolder == juce::File())
         return false;
+    removeAbandonedStaging(versionFolder);
     if (versionFolder.isDirectory())
+    {
+        completePendingCarryForward(versionFolder);
         return true;
-    return carryForwardFromEarlierVersion(versionFolder, {presetsFolderName, preferencesFileName}) &&
-           (versionFolder.isDirectory() || versionFolder.createDirectory());
+    }
+    if (carryForwardFromEarlierVersion(versionFolder, userEntries()))
+        return versionFolder.isDirectory() || versionFolder.createDirectory();
+
+    // The copy failed: the user can still save, and the copy is completed at a later start.
+    if (versionFolder.createDirectory())
+        versionFolder.getChildFile(pendingCopyMarker).create();
+    return versionFolder.isDirectory();
 }
 } // namespace AppDataFolder

@@ -19,8 +19,10 @@ inline const juce::String presetsFolderName{"Presets"};
 inline const juce::String preferencesFileName{"preferences.xml"};
 
 // Makes versionFolder, as the first start of a version does, carrying the user's presets and
-// preferences forward from an earlier version first (carryForwardFromEarlierVersion). While that
-// copy fails, nothing is made, so that the next call copies again; then it returns false.
+// preferences forward from an earlier version first (carryForwardFromEarlierVersion). When that
+// copy fails the folder is made anyway, so the user can save, and later calls complete the copy
+// with what is missing, never overwriting what was saved since. Staging folders that a crash left
+// are removed. False only when there is no folder.
 bool createVersionFolder(const juce::File& versionFolder);
 
 // Lets an upgrade show what the user kept with the version before. When versionFolder does not

@@ -4,28 +4,49 @@ namespace FileReplacement
 {
 namespace
 {
+const juce::RelativeTime leftoverAge = juce::RelativeTime::minutes(10);
+
+// ".<target name>.<random hex>.partial": hidden, and never of the target's own extension.
+juce::File temporaryFileFor(const juce::File& target)
+{
+    const auto tag = juce::String::toHexString(juce::Random::getSystemRandom().nextInt());
+    return target.getSiblingFile("." + target.getFileName() + "." + tag + temporaryExtension);
+}
+
 // A full disk can cut a write short without any error being reported, so the size of what
 // landed is checked before the move.
-bool replaceFileContents(const juce::File& target, const void* data, size_t numBytes)
+Outcome replaceFileContents(const juce::File& target, const void* data, size_t numBytes)
 {
-    const juce::TemporaryFile temporary(target);
+    const juce::TemporaryFile temporary(target, temporaryFileFor(target));
     {
         juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk() || !out.write(data, numBytes))
-            return false;
+        if (!out.openedOk())
+            return Outcome::notCreated;
+        const bool written = out.write(data, numBytes);
         out.flush();
-        if (out.getStatus().failed())
-            return false;
+        if (!written || out.getStatus().failed())
+            return Outcome::cutShort;
     }
-    return temporary.getFile().getSize() == static_cast<juce::int64>(numBytes) &&
-           temporary.overwriteTargetFileWithTemporary();
+    if (temporary.getFile().getSize() != static_cast<juce::int64>(numBytes))
+        return Outcome::cutShort;
+    return temporary.overwriteTargetFileWithTemporary() ? Outcome::written : Outcome::notReplaced;
 }
 } // namespace
 
-bool writeXml(const juce::XmlElement& document, const juce::File& target)
+Outcome writeXml(const juce::XmlElement& document, const juce::File& target)
 {
     juce::MemoryOutputStream text;
     document.writeTo(text);
     return replaceFileContents(target, text.getData(), text.getDataSize());
+}
+
+void removeLeftovers(const juce::File& folder)
+{
+    if (folder == juce::File() || !folder.isDirectory())
+        return;
+    const auto cutOff = juce::Time::getCurrentTime() - leftoverAge;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, ".*" + temporaryExtension))
+        if (file.getLastModificationTime() < cutOff)
+            file.deleteFile();
 }
 } // namespace FileReplacement

@@ -1,7 +1,8 @@
 // Any preset names, through a sequence of saves, renames, deletes and loads on the preset store.
-// A name only ever picks a file directly inside the presets folder: nothing is created, moved or
-// removed anywhere else. Each operation succeeds exactly when the files say it should, and the
-// preset list always matches the files.
+// A typed name only ever picks a file directly inside the presets folder, and a listed name acts
+// on exactly the listed file: nothing is created, moved or removed anywhere else. Each operation
+// succeeds exactly when the files say it should, and the preset list always matches the files,
+// every listed name leading back to its own file.
 #include "FuzzSupport.h"
 
 #include "presets/PresetStore.h"
@@ -54,8 +55,10 @@ std::set<juce::String> presetFilesIn(const juce::File& folder)
 void requireNameMapsIntoPresetsFolder(const PresetStore& store, const juce::String& name)
 {
     const auto sanitised = PresetStore::sanitisePresetName(name);
-    require(sanitised.isNotEmpty() && sanitised.containsOnly(PresetStore::allowedCharacters),
-            "a sanitised name is never empty and keeps only allowed characters");
+    require(sanitised.isNotEmpty() && sanitised.containsOnly(PresetStore::allowedCharacters) &&
+                sanitised.length() <= PresetStore::maxNameLength + 1,
+            "a sanitised name is never empty, short enough and keeps only allowed characters");
+    require(!PresetStore::reservedDeviceNames.contains(sanitised.trim(), true), "no device name is saved");
     const auto file = store.getPresetFile(name);
     require(file.getParentDirectory() == store.getPresetsFolder(),
             "a preset file sits directly in the folder");
@@ -83,46 +86,73 @@ void requireNothingOutsidePresetsFolder(const juce::File& root, const juce::File
 void saveAndCheck(const PresetStore& store, const juce::String& name)
 {
     const auto state = makePresetState();
-    require(store.savePreset(name, state), "saving into the presets folder succeeds");
+    const auto saved = store.savePreset(name, state);
+    require(saved.succeeded(), "saving into the presets folder succeeds");
+    require(saved.listedName == PresetStore::sanitisePresetName(name),
+            "a preset is listed as its file is named");
     juce::ValueTree loaded;
-    require(store.loadPreset(name, loaded) && loaded.isEquivalentTo(state), "a saved preset loads back");
+    require(store.loadPreset(saved.listedName, loaded) && loaded.isEquivalentTo(state),
+            "a saved preset loads back under its listed name");
 }
 
 void renameAndCheck(const PresetStore& store, const juce::String& oldName, const juce::String& newName)
 {
-    const auto oldFile = store.getPresetFile(oldName);
+    const auto oldFile = store.findListedFile(oldName);
     const auto newFile = store.getPresetFile(newName);
-    const bool expected = oldFile.existsAsFile() && newName.trim().isNotEmpty() && !newFile.exists();
+    const bool expected =
+        oldFile.existsAsFile() && newName.trim().isNotEmpty() && (newFile == oldFile || !newFile.exists());
     const auto filesBefore = presetFilesIn(store.getPresetsFolder());
 
-    require(store.renamePresetFile(oldName, newName) == expected, "a rename succeeds exactly when it may");
+    require(store.renamePresetFile(oldName, newName).succeeded() == expected,
+            "a rename succeeds exactly when it may");
     if (expected)
-        require(!oldFile.exists() && newFile.existsAsFile(), "a rename moves the file");
+        require(newFile.existsAsFile() && (newFile == oldFile || !oldFile.exists()),
+                "a rename moves the file");
     else
         require(presetFilesIn(store.getPresetsFolder()) == filesBefore, "a refused rename changes nothing");
 }
 
 void removeAndCheck(const PresetStore& store, const juce::String& name)
 {
-    const auto file = store.getPresetFile(name);
+    const auto file = store.findListedFile(name);
     const bool existed = file.existsAsFile();
-    require(store.deletePresetFile(name) == existed, "a delete succeeds exactly when the preset exists");
-    require(!file.exists(), "a deleted preset is gone");
+    const auto others = presetFilesIn(store.getPresetsFolder());
+    require(store.deletePresetFile(name).succeeded() == existed,
+            "a delete succeeds exactly when the preset is listed");
+    auto expected = others;
+    if (existed)
+        expected.erase(file.getFileName());
+    require(presetFilesIn(store.getPresetsFolder()) == expected,
+            "a delete removes its own file, nothing else");
 }
 
 void loadAndCheck(const PresetStore& store, const juce::String& name)
 {
     juce::ValueTree loaded;
-    require(store.loadPreset(name, loaded) == store.getPresetFile(name).existsAsFile(),
-            "a load succeeds exactly when the preset exists");
+    require(store.loadPreset(name, loaded) == store.findListedFile(name).existsAsFile(),
+            "a load succeeds exactly when the preset is listed");
 }
 
 void requireListMatchesFiles(const PresetStore& store)
 {
     std::set<juce::String> listed;
+    const auto folder = store.getPresetsFolder();
     for (const auto& name : store.getUserPresetNames())
+    {
         listed.insert(name + PresetStore::fileExtension);
-    require(listed == presetFilesIn(store.getPresetsFolder()), "the preset list matches the files");
+        require(store.findListedFile(name) == folder.getChildFile(name + PresetStore::fileExtension),
+                "every listed name leads back to its own file");
+    }
+    require(listed == presetFilesIn(folder), "the preset list matches the files");
+}
+
+// Half the names are typed, half are picked from the list as the menu does.
+juce::String consumeTypedOrListedName(FuzzedDataProvider& input, const PresetStore& store)
+{
+    const auto listed = store.getUserPresetNames();
+    if (!listed.isEmpty() && input.ConsumeBool())
+        return listed[input.ConsumeIntegralInRange<int>(0, listed.size() - 1)];
+    return consumeName(input);
 }
 } // namespace
 
@@ -138,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int step = 0; step < maxOperations && input.remaining_bytes() > 0; ++step)
     {
         const auto operation = input.ConsumeEnum<Operation>();
-        const auto name = consumeName(input);
+        const auto name =
+            operation == Operation::save ? consumeName(input) : consumeTypedOrListedName(input, store);
         requireNameMapsIntoPresetsFolder(store, name);
 
         switch (operation)

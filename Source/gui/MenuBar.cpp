@@ -170,23 +170,49 @@ juce::PopupMenu::Options MenuBar::createMenuOptions(juce::Component& target, flo
         .withStandardItemHeight(menuLookAndFeel.getItemHeight());
 }
 
+int MenuBar::PresetMenuContents::firstIdOf(PresetAction action) const
+{
+    constexpr int firstId = 1;
+    switch (action)
+    {
+    case PresetAction::loadFactory:
+        return firstId;
+    case PresetAction::loadUser:
+        return firstId + factoryNames.size();
+    case PresetAction::rename:
+        return firstId + factoryNames.size() + userNames.size();
+    case PresetAction::remove:
+        return firstId + factoryNames.size() + 2 * userNames.size();
+    }
+    return firstId;
+}
+
+int MenuBar::getPresetMenuItemId(PresetAction action, int index) const
+{
+    const auto& names =
+        action == PresetAction::loadFactory ? presetMenuContents.factoryNames : presetMenuContents.userNames;
+    return juce::isPositiveAndBelow(index, names.size()) ? presetMenuContents.firstIdOf(action) + index : 0;
+}
+
 juce::PopupMenu MenuBar::createPresetMenu()
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel(&menuLookAndFeel);
+    presetMenuContents = {};
     if (audioProcessor == nullptr)
         return menu;
 
     const auto currentName = audioProcessor->getCurrentPresetName();
     const auto currentIsUser = audioProcessor->isCurrentPresetUser();
+    presetMenuContents = {audioProcessor->getFactoryPresetNames(), getUserPresetNames()};
+    const auto& factoryNames = presetMenuContents.factoryNames;
+    const auto& userNames = presetMenuContents.userNames;
 
     menu.addSectionHeader("Factory Presets");
-    const auto factoryNames = audioProcessor->getFactoryPresetNames();
     for (int i = 0; i < factoryNames.size(); ++i)
-        menu.addItem(factoryPresetFirstId + i, factoryNames[i], true,
+        menu.addItem(getPresetMenuItemId(PresetAction::loadFactory, i), factoryNames[i], true,
                      !currentIsUser && currentName == factoryNames[i]);
 
-    const auto userNames = getUserPresetNames();
     if (userNames.isEmpty())
         return menu;
 
@@ -196,9 +222,9 @@ juce::PopupMenu MenuBar::createPresetMenu()
     {
         juce::PopupMenu presetActions;
         presetActions.setLookAndFeel(&menuLookAndFeel);
-        presetActions.addItem(loadUserPresetFirstId + i, "Load");
-        presetActions.addItem(renameUserPresetFirstId + i, "Rename");
-        presetActions.addItem(deleteUserPresetFirstId + i, "Delete");
+        presetActions.addItem(getPresetMenuItemId(PresetAction::loadUser, i), "Load");
+        presetActions.addItem(getPresetMenuItemId(PresetAction::rename, i), "Rename");
+        presetActions.addItem(getPresetMenuItemId(PresetAction::remove, i), "Delete");
         menu.addSubMenu(userNames[i], presetActions);
     }
     return menu;
@@ -221,40 +247,37 @@ void MenuBar::showPresetMenu()
 
 void MenuBar::handlePresetMenuResult(int itemId)
 {
-    if (itemId == 0 || audioProcessor == nullptr)
+    if (itemId <= 0 || audioProcessor == nullptr)
         return;
 
-    // The lists are read again now: the files may have changed while the menu was open.
-    if (isInRange(itemId, factoryPresetFirstId, loadUserPresetFirstId - 1))
+    // The names the menu showed, not a list read again now: a preset added or removed while the
+    // menu was open must not shift which one is acted on.
+    const auto contents = presetMenuContents;
+    const auto nameOf = [&](PresetAction action, const juce::StringArray& names) -> juce::String
     {
-        const auto names = audioProcessor->getFactoryPresetNames();
-        const auto index = itemId - factoryPresetFirstId;
-        if (!juce::isPositiveAndBelow(index, names.size()))
-            return;
-        audioProcessor->loadFactoryPreset(names[index]);
+        const auto index = itemId - contents.firstIdOf(action);
+        return juce::isPositiveAndBelow(index, names.size()) ? names[index] : juce::String();
+    };
+
+    if (const auto factory = nameOf(PresetAction::loadFactory, contents.factoryNames); factory.isNotEmpty())
+    {
+        audioProcessor->loadFactoryPreset(factory);
         updatePresetLabel();
-        return;
     }
-
-    const auto userNames = getUserPresetNames();
-    if (isInRange(itemId, loadUserPresetFirstId, renameUserPresetFirstId - 1))
+    else if (const auto toLoad = nameOf(PresetAction::loadUser, contents.userNames); toLoad.isNotEmpty())
     {
-        const auto index = itemId - loadUserPresetFirstId;
-        if (juce::isPositiveAndBelow(index, userNames.size()) &&
-            audioProcessor->loadUserPreset(userNames[index]))
+        if (audioProcessor->loadUserPreset(toLoad))
             updatePresetLabel();
     }
-    else if (isInRange(itemId, renameUserPresetFirstId, deleteUserPresetFirstId - 1))
+    else if (const auto toRename = nameOf(PresetAction::rename, contents.userNames); toRename.isNotEmpty())
     {
-        const auto index = itemId - renameUserPresetFirstId;
-        if (juce::isPositiveAndBelow(index, userNames.size()))
-            showRenameDialog(userNames[index]);
+        if (userPresetExists(toRename))
+            showRenameDialog(toRename);
     }
-    else if (isInRange(itemId, deleteUserPresetFirstId, deleteUserPresetLastId))
+    else if (const auto toDelete = nameOf(PresetAction::remove, contents.userNames); toDelete.isNotEmpty())
     {
-        const auto index = itemId - deleteUserPresetFirstId;
-        if (juce::isPositiveAndBelow(index, userNames.size()))
-            showDeleteDialog(userNames[index]);
+        if (userPresetExists(toDelete))
+            showDeleteDialog(toDelete);
     }
 }
 

@@ -54,31 +54,38 @@ public:
     juce::PopupMenu createPresetMenu();
     juce::PopupMenu createSettingsMenu();
 
-    // What choosing an item does; ids that match nothing (0 for a dismissed menu, an index that
-    // no longer exists) do nothing.
+    // What choosing an item does. A preset item acts on the preset it was built for, by name,
+    // whatever the folder holds by then; ids that match nothing (0 for a dismissed menu) do nothing.
     void handlePresetMenuResult(int itemId);
     void handleSettingsMenuResult(int itemId);
+
+    // The item id of an action on the preset at index of the last preset menu built (0 if none).
+    enum class PresetAction
+    {
+        loadFactory,
+        loadUser,
+        rename,
+        remove
+    };
+    int getPresetMenuItemId(PresetAction action, int index) const;
 
     //== Preset dialogs (MenuBarDialogs.cpp) =======================================================
     void showSaveDialog();
     void showRenameDialog(const juce::String& listedName);
     void showDeleteDialog(const juce::String& listedName);
     void showMessage(const juce::String& title, const juce::String& message);
+    // A failed save, rename or delete, with the processor's reason.
+    void showFailure(const juce::String& title);
 
     // Saves at once, or asks first when the name, or the file it would be written to, belongs
     // to a listed preset. Returns whether it saved now.
     bool trySavePreset(const juce::String& name);
-    void tryRenamePreset(const juce::String& oldName, const juce::String& newName);
+    void tryRenamePreset(const juce::String& listedName, const juce::String& newName);
     juce::String makeDefaultPresetName() const;
     juce::String makeUniquePresetName(const juce::String& baseName, const juce::String& nameToIgnore) const;
-    bool userPresetExists(const juce::String& name) const;
+    bool userPresetExists(const juce::String& listedName) const;
 
     //== Menu item ids =============================================================================
-    static constexpr int factoryPresetFirstId = 1000;
-    static constexpr int loadUserPresetFirstId = 2000;
-    static constexpr int renameUserPresetFirstId = 5000;
-    static constexpr int deleteUserPresetFirstId = 8000;
-    static constexpr int deleteUserPresetLastId = 910000;
     static constexpr int resolutionFirstId = 910001; // Auto; Low, Medium and High follow
 
     static constexpr int dialogConfirmResult = 1;
@@ -105,12 +112,21 @@ private:
     void placeDialog(juce::TopLevelWindow& dialog);
 
     juce::String findPresetReplacedBySaving(const juce::String& name) const;
-    void savePresetAndReport(const juce::String& name);
+    // Saves, reports, and removes the listed preset the save replaced if it is another file.
+    bool savePresetAndReport(const juce::String& name, const juce::String& replacedName);
     void renamePresetAndReport(const juce::String& oldName, const juce::String& newName);
     void replacePresetByRenaming(const juce::String& oldName, const juce::String& newName,
                                  const juce::String& existingName);
     void deletePresetAndReport(const juce::String& name);
     juce::String findFreeBackupName(const juce::String& newName) const;
+
+    // The names the preset menu was built from; its items act on these, by name. The ids run on
+    // in four ranges sized from the lists: factory loads, user loads, renames, deletes.
+    struct PresetMenuContents
+    {
+        juce::StringArray factoryNames, userNames;
+        int firstIdOf(PresetAction action) const;
+    } presetMenuContents;
 
     SorviaAudioProcessor* audioProcessor = nullptr;
     PreferencesStore preferences;

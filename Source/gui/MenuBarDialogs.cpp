@@ -12,11 +12,15 @@ const juce::String defaultPresetName{"MyPreset"};
 const juce::String uniqueNameFallbackSuffix{"_New"};
 constexpr int maxUniqueNameNumber = 9999;
 const juce::String backupSuffix{"__backup"};
+constexpr int maxBackupNumberDigits = 4; // up to maxUniqueNameNumber
 
 const juce::String nameFieldId{"presetName"};
 const juce::String nameFieldLabel{"Preset Name:"};
 const juce::String cancelText{"Cancel"};
 const juce::String successTitle{"Success"};
+const juce::String saveFailedTitle{"Save Failed"};
+const juce::String renameFailedTitle{"Rename Failed"};
+const juce::String deleteFailedTitle{"Delete Failed"};
 
 constexpr int minDialogHeight = 175;
 
@@ -138,6 +142,15 @@ void MenuBar::showMessage(const juce::String& title, const juce::String& message
                                 });
 }
 
+void MenuBar::showFailure(const juce::String& title)
+{
+    auto window =
+        createDialog(title, audioProcessor->getLastPresetFailure(), juce::MessageBoxIconType::WarningIcon);
+    window->addButton("OK", dialogConfirmResult, juce::KeyPress(juce::KeyPress::returnKey));
+    placeDialog(*window);
+    window.release()->enterModalState(true, nullptr, true);
+}
+
 //== Saving =========================================================================================
 
 void MenuBar::showSaveDialog()
@@ -158,26 +171,17 @@ bool MenuBar::trySavePreset(const juce::String& name)
     const auto replaced = findPresetReplacedBySaving(trimmed);
     if (replaced.isNotEmpty())
     {
-        showOverwriteDialog(replaced, [trimmed](MenuBar& menuBar) { menuBar.savePresetAndReport(trimmed); });
+        showOverwriteDialog(replaced, [trimmed, replaced](MenuBar& menuBar)
+                            { menuBar.savePresetAndReport(trimmed, replaced); });
         return false;
     }
-
-    const auto saved = audioProcessor->saveUserPreset(trimmed);
-    if (saved)
-    {
-        updatePresetLabel();
-        showMessage(successTitle, savedText(trimmed));
-    }
-    return saved;
+    return savePresetAndReport(trimmed, {});
 }
 
+// The listed preset whose file saving this name writes: the file of the sanitised name, in any
+// letter case, since a file system may or may not tell cases apart.
 juce::String MenuBar::findPresetReplacedBySaving(const juce::String& name) const
 {
-    if (userPresetExists(name))
-        return name;
-
-    // A name such as "Dream/Wash" is saved as the file of "DreamWash": the user is asked before
-    // that preset is replaced, just as if its name had been typed.
     const auto fileName = PresetStore::sanitisePresetName(name);
     for (const auto& listed : getUserPresetNames())
         if (listed.equalsIgnoreCase(fileName))
@@ -185,17 +189,29 @@ juce::String MenuBar::findPresetReplacedBySaving(const juce::String& name) const
     return {};
 }
 
-void MenuBar::savePresetAndReport(const juce::String& name)
+bool MenuBar::savePresetAndReport(const juce::String& name, const juce::String& replacedName)
 {
     if (!audioProcessor->saveUserPreset(name))
-        return;
+    {
+        showFailure(saveFailedTitle);
+        return false;
+    }
+    // Replacing "MyPreset" by "myPRESET" where cases are told apart leaves one preset, not two.
+    const auto savedAs = audioProcessor->getCurrentPresetName();
+    if (replacedName.isNotEmpty() && replacedName != savedAs &&
+        audioProcessor->presetStore.findListedFile(replacedName) !=
+            audioProcessor->presetStore.findListedFile(savedAs))
+        audioProcessor->presetStore.deletePresetFile(replacedName);
+
     updatePresetLabel();
-    showMessage(successTitle, savedText(name));
+    showMessage(successTitle, savedText(savedAs));
+    return true;
 }
 
-bool MenuBar::userPresetExists(const juce::String& name) const
+bool MenuBar::userPresetExists(const juce::String& listedName) const
 {
-    return getUserPresetNames().contains(name.trim(), true);
+    return audioProcessor != nullptr &&
+           audioProcessor->presetStore.findListedFile(listedName) != juce::File();
 }
 
 juce::String MenuBar::makeDefaultPresetName() const
@@ -250,30 +266,35 @@ void MenuBar::showRenameDialog(const juce::String& listedName)
                    { menuBar.tryRenamePreset(listedName, newName); });
 }
 
-void MenuBar::tryRenamePreset(const juce::String& oldName, const juce::String& newName)
+void MenuBar::tryRenamePreset(const juce::String& listedName, const juce::String& newName)
 {
-    const auto from = oldName.trim();
+    // The listed name is the preset's file name as it stands: never trimmed or sanitised again.
     const auto to = newName.trim();
-    if (audioProcessor == nullptr || from.isEmpty() || to.isEmpty() || from.equalsIgnoreCase(to))
+    if (audioProcessor == nullptr || listedName.isEmpty() || to.isEmpty())
+        return;
+    const auto target = PresetStore::sanitisePresetName(to);
+    if (target.equalsIgnoreCase(listedName))
         return;
 
-    const auto names = getUserPresetNames();
-    const auto existing = names.indexOf(to, true);
-    if (existing >= 0)
-    {
-        showOverwriteDialog(to, [from, to, listed = names[existing]](MenuBar& menuBar)
-                            { menuBar.replacePresetByRenaming(from, to, listed); });
-        return;
-    }
-    renamePresetAndReport(from, to);
+    for (const auto& existing : getUserPresetNames())
+        if (existing.equalsIgnoreCase(target))
+        {
+            showOverwriteDialog(existing, [listedName, to, existing](MenuBar& menuBar)
+                                { menuBar.replacePresetByRenaming(listedName, to, existing); });
+            return;
+        }
+    renamePresetAndReport(listedName, to);
 }
 
 void MenuBar::renamePresetAndReport(const juce::String& oldName, const juce::String& newName)
 {
     if (!audioProcessor->renameUserPreset(oldName, newName))
+    {
+        showFailure(renameFailedTitle);
         return;
+    }
     updatePresetLabel();
-    showMessage(successTitle, renamedText(oldName, newName));
+    showMessage(successTitle, renamedText(oldName, PresetStore::sanitisePresetName(newName)));
 }
 
 juce::String MenuBar::findFreeBackupName(const juce::String& newName) const
@@ -286,9 +307,12 @@ juce::String MenuBar::findFreeBackupName(const juce::String& newName) const
                audioProcessor->presetStore.getPresetFile(candidate).exists();
     };
 
-    auto candidate = newName + backupSuffix;
-    for (int number = 1; isTaken(candidate); ++number)
-        candidate = newName + backupSuffix + juce::String(number);
+    // Room is kept for the suffix and its number within the longest name a file may have.
+    const auto base = PresetStore::sanitisePresetName(newName).substring(
+        0, PresetStore::maxNameLength - backupSuffix.length() - maxBackupNumberDigits);
+    auto candidate = base + backupSuffix;
+    for (int number = 1; isTaken(candidate) && number <= maxUniqueNameNumber; ++number)
+        candidate = base + backupSuffix + juce::String(number);
     return candidate;
 }
 
@@ -298,19 +322,24 @@ void MenuBar::replacePresetByRenaming(const juce::String& oldName, const juce::S
     // The preset being replaced is moved aside first, so a failed move loses nothing. It is
     // addressed by its listed name: the typed one may differ in letter case, which names
     // another file where file names are case-sensitive.
-    const auto backupName = findFreeBackupName(newName);
+    const auto backupName = findFreeBackupName(existingName);
     if (!audioProcessor->renameUserPreset(existingName, backupName))
+    {
+        showFailure(renameFailedTitle);
         return;
+    }
 
     if (!audioProcessor->renameUserPreset(oldName, newName))
     {
+        const auto failure = audioProcessor->getLastPresetFailure();
         audioProcessor->renameUserPreset(backupName, existingName);
+        showMessage(renameFailedTitle, failure);
         return;
     }
 
     audioProcessor->deleteUserPreset(backupName);
     updatePresetLabel();
-    showMessage(successTitle, renamedText(oldName, newName));
+    showMessage(successTitle, renamedText(oldName, PresetStore::sanitisePresetName(newName)));
 }
 
 //== Deleting =======================================================================================
@@ -327,7 +356,10 @@ void MenuBar::showDeleteDialog(const juce::String& listedName)
 void MenuBar::deletePresetAndReport(const juce::String& name)
 {
     if (!audioProcessor->deleteUserPreset(name))
+    {
+        showFailure(deleteFailedTitle);
         return;
+    }
     updatePresetLabel();
     showMessage(successTitle, deletedText(name));
 }

@@ -52,5 +52,5 @@ bool PreferencesStore::setGraphicsMode(const juce::String& mode) const
     juce::XmlElement root(rootTag);
     root.setAttribute(graphicsModeAttribute, sanitiseGraphicsMode(mode));
     // A failed or short write never costs the stored mode.
-    return FileReplacement::writeXml(root, file);
+    return FileReplacement::writeXml(root, file) == FileReplacement::Outcome::written;
 }

@@ -107,8 +107,12 @@ void SorviaAudioProcessor::setParameterValue(const juce::String& parameterID, fl
         return;
 
     {
+        // Inside a gesture, as a knob's change is, so that a host recording automation in touch,
+        // latch or write mode records it.
         const ThreadMark::Scope setting(settingParameterValue);
+        parameter->beginChangeGesture();
         parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+        parameter->endChangeGesture();
     }
 
     if (!applyingPreset.isHeldByCallingThread())

@@ -79,6 +79,8 @@ public:
     bool saveUserPreset(const juce::String& name);
     bool renameUserPreset(const juce::String& oldName, const juce::String& newName);
     bool deleteUserPreset(const juce::String& name);
+    // Why the last save, rename or delete failed, in plain words (message thread).
+    const juce::String& getLastPresetFailure() const noexcept { return lastPresetFailure; }
 
     void setCurrentPreset(const juce::String& name, bool isUser, bool modified);
     juce::String getCurrentPresetName() const { return currentPreset.getName(); }
@@ -96,6 +98,7 @@ public:
 private:
     ChorusEngine engine;
     CurrentPreset currentPreset;
+    juce::String lastPresetFailure;
 
     // Per call: a change made on the thread applying a preset or state is part of it (neither
     // modifies the preset nor posts a request of its own); one made inside setParameterValue

@@ -19,8 +19,13 @@ void SorviaAudioProcessor::applyParameterState(juce::ValueTree state)
             !std::isfinite((float)parameter.getProperty(valueProperty)))
             parameter.removeProperty(valueProperty, nullptr);
 
+    // The host records the new values as one edit of every parameter.
     const ThreadMark::Scope applying(applyingPreset);
+    for (auto* parameter : getParameters())
+        parameter->beginChangeGesture();
     parameters.replaceState(state);
+    for (auto* parameter : getParameters())
+        parameter->endChangeGesture();
 }
 
 // One request moves the engine to the applied power and voicing with a single transition.
@@ -63,24 +68,29 @@ bool SorviaAudioProcessor::loadUserPreset(const juce::String& name)
 
 bool SorviaAudioProcessor::saveUserPreset(const juce::String& name)
 {
-    const bool saved = presetStore.savePreset(name, parameters.copyState());
-    if (saved)
-        setCurrentPreset(name, true, false);
-    return saved;
+    const auto result = presetStore.savePreset(name, parameters.copyState());
+    lastPresetFailure = result.failure;
+    if (result)
+        setCurrentPreset(result.listedName, true, false);
+    return result.succeeded();
 }
 
 bool SorviaAudioProcessor::renameUserPreset(const juce::String& oldName, const juce::String& newName)
 {
-    if (!presetStore.renamePresetFile(oldName, newName))
+    const auto result = presetStore.renamePresetFile(oldName, newName);
+    lastPresetFailure = result.failure;
+    if (!result)
         return false;
     if (currentPreset.isUserPreset(oldName))
-        setCurrentPreset(newName, true, false);
+        setCurrentPreset(result.listedName, true, false);
     return true;
 }
 
 bool SorviaAudioProcessor::deleteUserPreset(const juce::String& name)
 {
-    if (!presetStore.deletePresetFile(name))
+    const auto result = presetStore.deletePresetFile(name);
+    lastPresetFailure = result.failure;
+    if (!result)
         return false;
     if (currentPreset.isUserPreset(name))
         setCurrentPreset(noPresetName, false, false);

@@ -4,6 +4,7 @@
 #include "support/TempAppData.h"
 
 #include "support/MessagePump.h"
+#include "support/ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -205,16 +206,18 @@ TEST_F(MenuBarDialogsTest, CancellingTheOverwriteKeepsTheStoredPreset)
     EXPECT_FLOAT_EQ(storedRate("Alpha"), savedRate);
 }
 
+// The dialog names the preset that goes; where file names tell cases apart, one preset remains.
 TEST_F(MenuBarDialogsTest, ANameInAnotherLetterCaseAsksAndTakesTheTypedCase)
 {
     savePreset("MyPreset", savedRate);
     EXPECT_FALSE(menuBar->trySavePreset("myPRESET"));
     auto* overwrite = waitForDialog("Overwrite Preset?");
     ASSERT_NE(overwrite, nullptr);
-    EXPECT_TRUE(overwrite->getDescription().contains("\"myPRESET\""));
+    EXPECT_TRUE(overwrite->getDescription().contains("\"MyPreset\""));
     press(overwrite, "Overwrite");
     expectSuccess("Preset \"myPRESET\" has been saved.");
     EXPECT_EQ(processor.getCurrentPresetName(), "myPRESET");
+    EXPECT_EQ(presetNames(), juce::StringArray{"myPRESET"});
 }
 
 // "Dream/Wash" is written to the file of "DreamWash": the user is asked before that preset goes.
@@ -230,10 +233,10 @@ TEST_F(MenuBarDialogsTest, ANameThatSanitisesToAnExistingPresetAsksBeforeReplaci
     EXPECT_FLOAT_EQ(storedRate("DreamWash"), savedRate);
     press(overwrite, "Overwrite");
 
-    expectSuccess("Preset \"Dream/Wash\" has been saved.");
+    expectSuccess("Preset \"DreamWash\" has been saved.");
     EXPECT_EQ(presetNames(), juce::StringArray{"DreamWash"});
     EXPECT_FLOAT_EQ(storedRate("DreamWash"), otherRate);
-    EXPECT_EQ(processor.getCurrentPresetName(), "Dream/Wash");
+    EXPECT_EQ(processor.getCurrentPresetName(), "DreamWash") << "the preset as listed";
 }
 
 TEST_F(MenuBarDialogsTest, ANewNameSavesAtOnceWithoutAsking)
@@ -241,6 +244,39 @@ TEST_F(MenuBarDialogsTest, ANewNameSavesAtOnceWithoutAsking)
     EXPECT_TRUE(menuBar->trySavePreset(" Fresh "));
     EXPECT_EQ(presetNames(), juce::StringArray{"Fresh"});
     expectSuccess("Preset \"Fresh\" has been saved.");
+}
+
+// A save, rename or delete that fails says why, in the dialogs' own style.
+TEST_F(MenuBarDialogsTest, AFailedSaveRenameOrDeleteIsToldWithItsReason)
+{
+    const auto expectFailure = [this](const juce::String& title, const juce::String& reason)
+    {
+        auto* failure = waitForDialog(title);
+        ASSERT_NE(failure, nullptr) << title;
+        EXPECT_EQ(failure->getDescription(), describe(title, reason));
+        EXPECT_EQ(failure->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+        press(failure, "OK");
+    };
+
+    const auto blocker = appData.presetsFolder().getChildFile("Blocked.xml");
+    ASSERT_TRUE(blocker.getChildFile("inside.txt").create());
+    EXPECT_FALSE(menuBar->trySavePreset("Blocked"));
+    expectFailure("Save Failed", PresetStore::notWrittenFailure);
+    {
+        const ScopedFileSizeLimit diskFull(0);
+        EXPECT_FALSE(menuBar->trySavePreset("Roomless"));
+    }
+    expectFailure("Save Failed", PresetStore::diskFullFailure);
+    EXPECT_TRUE(presetNames().isEmpty());
+
+    savePreset("Alpha", savedRate);
+    savePreset("Beta", savedRate);
+    menuBar->showDeleteDialog("Alpha");
+    auto* confirm = waitForDialog("Delete Preset?");
+    ASSERT_TRUE(appData.presetsFolder().getChildFile("Alpha.xml").deleteFile()); // another instance
+    press(confirm, "Delete");
+    expectFailure("Delete Failed", PresetStore::missingFailure);
+    EXPECT_EQ(presetNames(), juce::StringArray{"Beta"});
 }
 
 //== Proposed names ==================================================================================
@@ -301,7 +337,8 @@ TEST_F(MenuBarDialogsTest, UniqueNameTriesNumbersUpTo9999ThenAppendsNew)
 TEST_F(MenuBarDialogsTest, RenamingToAFreeNameMovesThePreset)
 {
     savePreset("Alpha", savedRate);
-    menuBar->handlePresetMenuResult(MenuBar::renameUserPresetFirstId);
+    menuBar->createPresetMenu();
+    menuBar->handlePresetMenuResult(menuBar->getPresetMenuItemId(MenuBar::PresetAction::rename, 0));
     auto* dialog = waitForDialog("Rename Preset");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getTextEditorContents("presetName"), "Alpha");
@@ -385,7 +422,10 @@ TEST_F(RenameOntoExistingTest, AFailedMovePutsTheReplacedPresetBack)
     auto* overwrite = askToRenameAToB();
     ASSERT_TRUE(appData.presetsFolder().getChildFile("A.xml").deleteFile());
     press(overwrite, "Overwrite");
-    expectNoDialog();
+    auto* failure = waitForDialog("Rename Failed");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->getDescription(), describe("Rename Failed", PresetStore::missingFailure));
+    press(failure, "OK");
     EXPECT_EQ(presetNames(), juce::StringArray{"B"});
     EXPECT_FLOAT_EQ(storedRate("B"), rateOfB);
 }
@@ -396,7 +436,8 @@ TEST_F(MenuBarDialogsTest, DeletingTheCurrentPresetReportsItAndClearsTheLabel)
 {
     savePreset("Alpha", savedRate);
     menuBar->updatePresetLabel();
-    menuBar->handlePresetMenuResult(MenuBar::deleteUserPresetFirstId);
+    menuBar->createPresetMenu();
+    menuBar->handlePresetMenuResult(menuBar->getPresetMenuItemId(MenuBar::PresetAction::remove, 0));
 
     auto* dialog = waitForDialog("Delete Preset?");
     ASSERT_NE(dialog, nullptr);

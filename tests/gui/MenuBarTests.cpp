@@ -113,7 +113,7 @@ TEST(MenuBarWithoutProcessor, ShowsPresetsAndIgnoresPresetActions)
     EXPECT_EQ(menuBar.getPresetButtonText(), "Presets" + arrow);
 
     menuBar.updatePresetLabel();
-    menuBar.handlePresetMenuResult(MenuBar::factoryPresetFirstId);
+    menuBar.handlePresetMenuResult(1);
     menuBar.showSaveDialog();
     menuBar.showRenameDialog("A");
     menuBar.showDeleteDialog("A");
@@ -143,7 +143,7 @@ TEST_F(MenuBarTest, WithoutUserPresetsTheMenuListsOnlyTheFactoryPresets)
     {
         const auto& entry = entries[(size_t)i + 1];
         EXPECT_EQ(entry.text, factoryNames[i]);
-        EXPECT_EQ(entry.id, MenuBar::factoryPresetFirstId + i);
+        EXPECT_EQ(entry.id, menuBar.getPresetMenuItemId(MenuBar::PresetAction::loadFactory, i));
         EXPECT_FALSE(entry.isSeparator || entry.isHeader || entry.hasSubMenu || entry.isTicked);
     }
 }
@@ -191,11 +191,11 @@ TEST_F(MenuBarTest, UserPresetsGetSubMenusWithLoadRenameAndDelete)
         const auto actions = entriesOf(*item.subMenu);
         ASSERT_EQ(actions.size(), 3u);
         EXPECT_EQ(actions[0].text, "Load");
-        EXPECT_EQ(actions[0].id, MenuBar::loadUserPresetFirstId + i);
+        EXPECT_EQ(actions[0].id, menuBar.getPresetMenuItemId(MenuBar::PresetAction::loadUser, i));
         EXPECT_EQ(actions[1].text, "Rename");
-        EXPECT_EQ(actions[1].id, MenuBar::renameUserPresetFirstId + i);
+        EXPECT_EQ(actions[1].id, menuBar.getPresetMenuItemId(MenuBar::PresetAction::rename, i));
         EXPECT_EQ(actions[2].text, "Delete");
-        EXPECT_EQ(actions[2].id, MenuBar::deleteUserPresetFirstId + i);
+        EXPECT_EQ(actions[2].id, menuBar.getPresetMenuItemId(MenuBar::PresetAction::remove, i));
     }
 }
 
@@ -203,7 +203,8 @@ TEST_F(MenuBarTest, FactoryIdLoadsThatPresetAndRelabelsAtOnce)
 {
     const auto factoryNames = processor.getFactoryPresetNames();
     const auto last = factoryNames.size() - 1;
-    menuBar.handlePresetMenuResult(MenuBar::factoryPresetFirstId + last);
+    menuBar.createPresetMenu();
+    menuBar.handlePresetMenuResult(menuBar.getPresetMenuItemId(MenuBar::PresetAction::loadFactory, last));
     EXPECT_EQ(processor.getCurrentPresetName(), factoryNames[last]);
     EXPECT_FALSE(processor.isCurrentPresetUser());
     EXPECT_EQ(menuBar.getPresetButtonText(), factoryNames[last] + arrow);
@@ -212,7 +213,8 @@ TEST_F(MenuBarTest, FactoryIdLoadsThatPresetAndRelabelsAtOnce)
 TEST_F(MenuBarTest, LoadIdLoadsTheUserPresetOfThatIndex)
 {
     saveUserPresets({"Alpha", "Beta"});
-    menuBar.handlePresetMenuResult(MenuBar::loadUserPresetFirstId + 1);
+    menuBar.createPresetMenu();
+    menuBar.handlePresetMenuResult(menuBar.getPresetMenuItemId(MenuBar::PresetAction::loadUser, 1));
     EXPECT_EQ(processor.getCurrentPresetName(), "Beta");
     EXPECT_TRUE(processor.isCurrentPresetUser());
     EXPECT_EQ(menuBar.getPresetButtonText(), "Beta" + arrow);
@@ -223,7 +225,8 @@ TEST_F(MenuBarTest, AUserPresetThatFailsToLoadLeavesTheLabel)
     ASSERT_TRUE(appData.presetsFolder().getChildFile("Broken.xml").replaceWithText("not xml"));
     processor.setCurrentPreset("Kept", true, false);
     menuBar.updatePresetLabel();
-    menuBar.handlePresetMenuResult(MenuBar::loadUserPresetFirstId);
+    menuBar.createPresetMenu();
+    menuBar.handlePresetMenuResult(menuBar.getPresetMenuItemId(MenuBar::PresetAction::loadUser, 0));
     EXPECT_EQ(processor.getCurrentPresetName(), "Kept");
     EXPECT_EQ(menuBar.getPresetButtonText(), "Kept" + arrow);
 }
@@ -232,37 +235,68 @@ TEST_F(MenuBarTest, RenameAndDeleteIdsOpenTheirDialogsForThatPreset)
 {
     saveUserPresets({"Alpha", "Beta"});
 
-    menuBar.handlePresetMenuResult(MenuBar::renameUserPresetFirstId + 1);
+    menuBar.createPresetMenu();
+    menuBar.handlePresetMenuResult(menuBar.getPresetMenuItemId(MenuBar::PresetAction::rename, 1));
     auto* rename = currentDialog();
     ASSERT_NE(rename, nullptr);
     EXPECT_EQ(rename->getName(), "Rename Preset");
     EXPECT_EQ(rename->getTextEditorContents("presetName"), "Beta");
     closeAllDialogs();
 
-    menuBar.handlePresetMenuResult(MenuBar::deleteUserPresetFirstId);
+    menuBar.handlePresetMenuResult(menuBar.getPresetMenuItemId(MenuBar::PresetAction::remove, 0));
     auto* remove = currentDialog();
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->getName(), "Delete Preset?");
     EXPECT_TRUE(remove->getDescription().contains("\"Alpha\""));
 }
 
-// The menu was built from an earlier listing; the ids are checked against the files as they are
-// when the choice arrives.
-TEST_F(MenuBarTest, AnIdWhoseIndexNoLongerExistsDoesNothing)
+// The menu acts on the presets it showed, by name: a preset removed while it was open is not
+// replaced by whichever preset moved into its place, and ids past its items do nothing.
+TEST_F(MenuBarTest, ItemsOfAPresetRemovedMeanwhileDoNothing)
 {
-    saveUserPresets({"Alpha", "Beta"});
+    saveUserPresets({"Alpha", "Beta", "Gamma"});
     processor.setCurrentPreset("Untouched", false, false);
+    menuBar.createPresetMenu();
     ASSERT_TRUE(appData.presetsFolder().getChildFile("Beta.xml").deleteFile());
 
-    for (const auto id : {MenuBar::loadUserPresetFirstId + 1, MenuBar::renameUserPresetFirstId + 1,
-                          MenuBar::deleteUserPresetFirstId + 1,
-                          MenuBar::factoryPresetFirstId + processor.getFactoryPresetNames().size(),
-                          MenuBar::deleteUserPresetLastId, 0, -1, MenuBar::resolutionFirstId})
+    using Action = MenuBar::PresetAction;
+    const auto pastTheEnd = menuBar.getPresetMenuItemId(Action::remove, 2) + 1;
+    for (const auto id :
+         {menuBar.getPresetMenuItemId(Action::loadUser, 1), menuBar.getPresetMenuItemId(Action::rename, 1),
+          menuBar.getPresetMenuItemId(Action::remove, 1), pastTheEnd, 0, -1})
     {
         menuBar.handlePresetMenuResult(id);
         EXPECT_EQ(processor.getCurrentPresetName(), "Untouched") << id;
         EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr) << id;
     }
+    EXPECT_EQ(processor.presetStore.getUserPresetNames(), juce::StringArray({"Alpha", "Gamma"}));
+}
+
+// A preset added while the menu was open shifts nothing: the item chosen loads its own preset.
+TEST_F(MenuBarTest, APresetAddedMeanwhileShiftsNothing)
+{
+    saveUserPresets({"Beta", "Gamma"});
+    menuBar.createPresetMenu();
+    saveUserPresets({"Alpha"});
+    menuBar.handlePresetMenuResult(menuBar.getPresetMenuItemId(MenuBar::PresetAction::loadUser, 0));
+    EXPECT_EQ(processor.getCurrentPresetName(), "Beta");
+}
+
+// Thousands of user presets: the id ranges are sized from the lists and never overlap.
+TEST_F(MenuBarTest, IdRangesFollowTheListsWithoutOverlap)
+{
+    for (int i = 0; i < 3500; ++i)
+        ASSERT_TRUE(appData.presetsFolder()
+                        .getChildFile("P" + juce::String(i).paddedLeft('0', 4) + ".xml")
+                        .replaceWithText("<PARAMETERS/>"));
+    menuBar.createPresetMenu();
+    using Action = MenuBar::PresetAction;
+    EXPECT_LT(menuBar.getPresetMenuItemId(Action::loadUser, 3499),
+              menuBar.getPresetMenuItemId(Action::rename, 0));
+    EXPECT_LT(menuBar.getPresetMenuItemId(Action::rename, 3499),
+              menuBar.getPresetMenuItemId(Action::remove, 0));
+    menuBar.handlePresetMenuResult(menuBar.getPresetMenuItemId(Action::loadUser, 3499));
+    EXPECT_EQ(processor.getCurrentPresetName(), "P3499");
 }
 
 TEST_F(MenuBarTest, ClosingTheMenuBarWithItsMenuOpenIsHarmless)

@@ -152,12 +152,14 @@ TEST_F(VersionFolders, AFailedCopyLeavesNoCurrentFolderAndALaterStartTriesAgain)
     EXPECT_TRUE(folderOf("1.0.1").getChildFile("Presets/Large.xml").hasIdenticalContentTo(large));
 }
 
-// Both stores make the version folder; neither may make it empty while the copy keeps failing.
-TEST_F(VersionFolders, AFailedCopyThroughTheStoresIsTriedAgainAtTheNextStart)
+// A copy that keeps failing must not stop the user saving: the version folder is made, and a
+// later start completes the copy without overwriting what was saved meanwhile.
+TEST_F(VersionFolders, AFailedCopyNeverBlocksSavingAndIsCompletedLater)
 {
     const auto earlier = makeVersionWithPresets("1.0.0");
     writeFile(earlier.getChildFile("Presets").getChildFile("Large.xml"),
               "<PARAMETERS note=\"" + juce::String::repeatedString("x", 256 * 1024) + "\"/>");
+    writeFile(earlier.getChildFile("Presets").getChildFile("New.xml"), "<PARAMETERS earlier=\"1\"/>");
     ProductInfo nextVersion;
     nextVersion.version = "1.0.1";
     const PresetStore store(nextVersion);
@@ -165,15 +167,38 @@ TEST_F(VersionFolders, AFailedCopyThroughTheStoresIsTriedAgainAtTheNextStart)
     {
         ScopedFileSizeLimit fullDisk(4096);
         store.createFolders();
-        const PreferencesStore preferences(nextVersion);
-        EXPECT_FALSE(preferences.setGraphicsMode("high"));
-        EXPECT_FALSE(store.savePreset("New", juce::ValueTree("PARAMETERS")));
+        EXPECT_TRUE(PreferencesStore(nextVersion).setGraphicsMode("high"));
+        EXPECT_TRUE(store.savePreset("New", juce::ValueTree("PARAMETERS")));
     }
-    EXPECT_FALSE(folderOf("1.0.1").exists());
+    EXPECT_FALSE(folderOf("1.0.1").getChildFile("Presets/Large.xml").exists());
 
     store.createFolders();
     EXPECT_EQ(presetFileNames(folderOf("1.0.1")), presetFileNames(earlier));
-    EXPECT_EQ(PreferencesStore(nextVersion).getGraphicsMode("auto"), "low");
+    EXPECT_TRUE(folderOf("1.0.1")
+                    .getChildFile("Presets/Large.xml")
+                    .hasIdenticalContentTo(earlier.getChildFile("Presets/Large.xml")));
+    EXPECT_FALSE(folderOf("1.0.1").getChildFile("Presets/New.xml").loadFileAsString().contains("earlier"))
+        << "what was saved since stays";
+    EXPECT_EQ(PreferencesStore(nextVersion).getGraphicsMode("auto"), "high");
+}
+
+// A crash during a first start leaves a hidden half-made copy: the next start removes it once it
+// is old enough not to be another instance's copy in progress.
+TEST_F(VersionFolders, AnAbandonedCopyIsRemovedAtTheNextStart)
+{
+    makeVersionWithPresets("1.0.0");
+    const auto abandoned = productFolder.getChildFile(".version_1.0.1.incomplete");
+    const auto inProgress = productFolder.getChildFile(".version_1.0.1.incomplete2");
+    writeFile(abandoned.getChildFile("Presets/Half.xml"), "<PARAM");
+    writeFile(inProgress.getChildFile("Presets/Half.xml"), "<PARAM");
+    abandoned.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::hours(1));
+
+    ProductInfo nextVersion;
+    nextVersion.version = "1.0.1";
+    PresetStore(nextVersion).createFolders();
+    EXPECT_FALSE(abandoned.exists());
+    EXPECT_TRUE(inProgress.exists());
+    EXPECT_TRUE(folderOf("1.0.1").getChildFile("Presets/Saved with 1.0.0.xml").existsAsFile());
 }
 
 TEST_F(VersionFolders, ANewVersionsPresetStoreListsThePresetsSavedWithTheOneBefore)

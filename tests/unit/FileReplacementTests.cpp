@@ -16,12 +16,13 @@ TEST(FileReplacement, AShortWriteKeepsTheEarlierFileAndReportsFailure)
     for (const rlim_t room : {rlim_t(0), rlim_t(1), rlim_t(2000)})
     {
         const ScopedFileSizeLimit diskFull(room);
-        EXPECT_FALSE(FileReplacement::writeXml(document, target)) << room << " bytes of room";
+        EXPECT_EQ(FileReplacement::writeXml(document, target), FileReplacement::Outcome::cutShort)
+            << room << " bytes of room";
     }
     EXPECT_EQ(target.loadFileAsString(), "earlier");
     EXPECT_EQ(folder.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1)
         << "no temporary file is left behind";
 
-    EXPECT_TRUE(FileReplacement::writeXml(document, target));
+    EXPECT_EQ(FileReplacement::writeXml(document, target), FileReplacement::Outcome::written);
     EXPECT_EQ(juce::parseXML(target)->getStringAttribute("graphicsMode").length(), 4000);
 }

@@ -71,7 +71,7 @@ juce::Result applyNamedPreset(SorviaAudioProcessor& processor, const juce::Strin
         return processor.loadUserPreset(name)
                    ? juce::Result::ok()
                    : juce::Result::fail("cannot load user preset " + quoted(name) + " from " +
-                                        processor.presetStore.getPresetFile(name).getFullPathName());
+                                        processor.presetStore.findListedFile(name).getFullPathName());
 
     auto known = processor.getFactoryPresetNames();
     known.addArray(userNames);

@@ -1,5 +1,7 @@
 #include "engine/EngineRequestMailbox.h"
 
+#include <juce_core/juce_core.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -40,7 +42,8 @@ TEST(EngineRequestMailbox, TwoWritersNeverTearARequest)
     std::thread a(writer, first), b(writer, second);
 
     int torn = 0, taken = 0;
-    for (int i = 0; i < 200000; ++i)
+    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+    while (taken < 20000 && juce::Time::getMillisecondCounter() < deadline)
         if (const auto request = mailbox.takeNew())
         {
             ++taken;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 using Transition = ChorusEngine::Transition;
 
 namespace
@@ -148,10 +151,11 @@ TEST_F(PresetOperations, DeletingAUserPresetNamedLikeTheCurrentFactoryPresetKeep
     EXPECT_EQ(current(processor), (Current{"Dream Wash", false, false}));
 }
 
-TEST_F(PresetOperations, SavedNameKeepsEveryCharacterWhileTheFileIsSanitised)
+// The current preset is the preset as the menu lists it, so rename and delete find it.
+TEST_F(PresetOperations, ASavedPresetBecomesCurrentUnderItsListedName)
 {
     ASSERT_TRUE(processor.saveUserPreset("Warm/Chorus?"));
-    EXPECT_EQ(processor.getCurrentPresetName(), "Warm/Chorus?");
+    EXPECT_EQ(processor.getCurrentPresetName(), "WarmChorus");
     EXPECT_TRUE(appData.presetsFolder().getChildFile("WarmChorus.xml").existsAsFile());
 }
 
@@ -169,4 +173,60 @@ TEST_F(PresetOperations, ModeValuesRoundToTheNearestVoicing)
         driver.render(4096);
     }
     processor.setParameterValue("nothing", 1.0f); // unknown IDs are ignored
+}
+
+namespace
+{
+// What a host sees of the parameters: each change, and whether a gesture was open around it.
+struct GestureRecorder : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureRecorder(SorviaAudioProcessor& p) : processor(p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener(this);
+    }
+    ~GestureRecorder() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener(this);
+    }
+    void parameterValueChanged(int index, float) override
+    {
+        ++changes;
+        if (open.count(index) == 0)
+            ++changesOutsideAGesture;
+    }
+    void parameterGestureChanged(int index, bool starting) override
+    {
+        if (starting)
+            open.insert(index);
+        else
+            open.erase(index);
+    }
+
+    SorviaAudioProcessor& processor;
+    std::set<int> open;
+    int changes = 0, changesOutsideAGesture = 0;
+};
+} // namespace
+
+// A host recording automation in touch, latch or write mode hears our own changes as it hears a
+// knob's: every value inside a begun and ended gesture.
+TEST_F(PresetOperations, OwnChangesReachTheHostInsideGestures)
+{
+    ASSERT_TRUE(processor.saveUserPreset("Saved"));
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"power button", [&] { processor.setParameterValue("power", 0.0f); }},
+        {"mode button", [&] { processor.setParameterValue("mode", 0.0f); }},
+        {"factory preset", [&] { processor.loadFactoryPreset("Dream Wash"); }},
+        {"user preset", [&] { ASSERT_TRUE(processor.loadUserPreset("Saved")); }},
+    };
+    for (const auto& [name, operation] : operations)
+    {
+        GestureRecorder host(processor);
+        operation();
+        EXPECT_GT(host.changes, 0) << name;
+        EXPECT_EQ(host.changesOutsideAGesture, 0) << name;
+        EXPECT_TRUE(host.open.empty()) << name << ": every gesture ends";
+    }
 }
