@@ -259,6 +259,8 @@ TEST_F(RenderTool, AppliesUserPresetsByNameAndByFile)
     const auto presetFile = appData.presetsFolder().getChildFile("My Shine.xml");
     const auto copiedFile = work.getChildFile("elsewhere.xml");
     ASSERT_TRUE(presetFile.copyFileTo(copiedFile));
+    // A listed name the sanitiser would change (a file put there by hand) loads its own file.
+    ASSERT_TRUE(presetFile.copyFileTo(appData.presetsFolder().getChildFile("Pad (wide).xml")));
 
     const auto input = writeInput("in.wav", 2, 44100.0);
     SorviaAudioProcessor processor;
@@ -267,6 +269,7 @@ TEST_F(RenderTool, AppliesUserPresetsByNameAndByFile)
                                          juce::roundToInt(pluginTailSeconds * 44100.0));
 
     const juce::StringArray presetArguments[] = {{"--preset", "My Shine"},
+                                                 {"--preset", "Pad (wide)"},
                                                  {"--preset-file", copiedFile.getFullPathName()}};
     for (const auto& presetArgument : presetArguments)
     {
