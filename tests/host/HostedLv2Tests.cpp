@@ -231,13 +231,17 @@ TEST_F(HostedLv2Sorvia, StateSavedByTheHostRestoresEveryParameterAndThePreset)
     const auto preset = factoryPreset();
     lv2->prepareToPlay(sampleRate, blockSize);
     restore(*lv2, Lv2Host::withPluginState(stateOf(*lv2), preset));
-    // Values on each parameter's grid, away from the preset's and the defaults.
+    // Values on each parameter's grid, away from the preset's and the defaults: as the host sets
+    // them (normalised over each LV2 parameter's range) and as the plug-in stores them.
     const struct
     {
         const char* name;
-        float value;
-    } changes[] = {{"Power", 0.0f}, {"Mode", 0.0f}, {"Rate", 1.0f},    {"Depth", 0.25f},
-                   {"Mix", 0.75f},  {"Tone", 0.5f}, {"Width", 0.125f}, {"Voice", 0.875f}};
+        const char* id;
+        float value, real;
+    } changes[] = {{"Power", "power", 0.0f, 0.0f},    {"Mode", "mode", 0.0f, 0.0f},
+                   {"Rate", "rate", 1.0f, 8.0f},      {"Depth", "depth", 0.25f, 25.0f},
+                   {"Mix", "mix", 0.75f, 75.0f},      {"Tone", "tone", 0.5f, 50.0f},
+                   {"Width", "width", 0.125f, 12.5f}, {"Voice", "voice", 0.875f, 87.5f}};
     for (const auto& change : changes)
         automate(*lv2, change.name, change.value);
     auto audio = input; // the host sends the values with the next blocks
@@ -259,10 +263,16 @@ TEST_F(HostedLv2Sorvia, StateSavedByTheHostRestoresEveryParameterAndThePreset)
     const auto before = xmlOf(Lv2Host::pluginStateIn(saved));
     const auto after = xmlOf(Lv2Host::pluginStateIn(stateOf(*restored)));
     ASSERT_TRUE(before != nullptr && after != nullptr);
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        const auto* parameter = after->getChildByAttribute("id", change.id);
+        ASSERT_NE(parameter, nullptr);
+        EXPECT_NEAR(parameter->getDoubleAttribute("value"), change.real, 1.0e-4);
+    }
     EXPECT_EQ(after->getStringAttribute("uiCurrentPresetName"), presetName);
     EXPECT_TRUE(after->getBoolAttribute("uiCurrentPresetModified"));
     EXPECT_TRUE(after->isEquivalentTo(before.get(), false)) << before->toString().toStdString() << "\n"
                                                             << after->toString().toStdString();
 }
-
 } // namespace
