@@ -11,7 +11,7 @@ SORVIA_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     sox  # the render speed comparison (benchmarks)
     ardour jackd2  # Sorvia in a real DAW, headless (tests/daw), and the standalone program's test
-    lv2-dev sordi lilv-utils  # lv2_validate (with the LV2 specifications it checks against) and lv2ls
+    lv2-dev sordi lilv-utils  # lv2_validate (with the LV2 vocabularies it checks against) and lv2ls
     x11-utils  # xwininfo: the standalone test finds the program's window
 )
 # clang with its sanitizer and libFuzzer runtimes; llvm's symbolizer puts lines in the reports.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The LV2 bundle as Linux hosts' own tools read it: lv2_validate checks its Turtle against the
-# installed LV2 specifications, and lv2ls (lilv, as Ardour, Carla and Qtractor use it) must list
+# installed LV2 vocabularies, and lv2ls (lilv, as Ardour, Carla and Qtractor use it) must list
 # Sorvia under its fixed URI.
 #
 # JUCE 7.0.5 writes nine statements into every LV2 bundle that lv2_validate rejects, none of which
