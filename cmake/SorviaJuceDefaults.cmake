@@ -41,6 +41,10 @@ endfunction()
 # and settings, without compiling JUCE's modules again.
 set(SORVIA_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
     juce_gui_extra juce_audio_basics juce_audio_formats juce_audio_processors juce_dsp)
+if(NOT WIN32)
+    # The standalone program's audio devices and player (Source/CMakeLists.txt).
+    list(APPEND SORVIA_JUCE_MODULES juce_audio_devices juce_audio_utils)
+endif()
 function(sorvia_use_shared_code target)
     target_link_libraries(${target} PRIVATE Sorvia)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Sorvia,INCLUDE_DIRECTORIES>)

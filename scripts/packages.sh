@@ -5,11 +5,14 @@ SORVIA_BUILD_PACKAGES=(
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libflac-dev libvorbis-dev libogg-dev
+    libjack-jackd2-dev  # the standalone program's JACK support (libjack itself is opened at run time)
 )
 SORVIA_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     sox  # the render speed comparison (benchmarks)
-    ardour jackd2  # Sorvia in a real DAW, headless (tests/daw)
+    ardour jackd2  # Sorvia in a real DAW, headless (tests/daw), and the standalone program's test
+    lv2-dev sordi lilv-utils  # lv2_validate (with the LV2 vocabularies it checks against) and lv2ls
+    x11-utils  # xwininfo: the standalone test finds the program's window
 )
 # clang with its sanitizer and libFuzzer runtimes; llvm's symbolizer puts lines in the reports.
 SORVIA_SANITIZER_PACKAGES=(
@@ -44,6 +47,7 @@ SORVIA_BUILD_DIR="${SORVIA_BUILD_DIR:-$SORVIA_ROOT/build}"
 # The Windows cross-build's own folder, and where a build folder holds the plug-in bundle.
 SORVIA_WINDOWS_BUILD_DIR="${SORVIA_WINDOWS_BUILD_DIR:-$SORVIA_ROOT/build-windows}"
 SORVIA_BUNDLE_PATH=Source/Sorvia_artefacts/Release/VST3/Sorvia.vst3 # inside either build folder
+SORVIA_LV2_BUNDLE_PATH=Source/Sorvia_artefacts/Release/LV2/Sorvia.lv2 # inside the Linux one
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Paths below the checkout are hashed relative to it, so a fresh clone elsewhere (CI) hits the cache.

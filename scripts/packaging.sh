@@ -2,6 +2,7 @@
 # scripts/release, which builds afresh, and scripts/test-packages, which reuses scripts/test's builds.
 SORVIA_PACKAGING_PACKAGES=(
     dpkg-dev lintian nsis
+    desktop-file-utils appstream  # the desktop entry's and metainfo's validators
 )
 SORVIA_VERSION="$(tr -d '[:space:]' < "$SORVIA_ROOT/VERSION")"
 # Every package's files carry the time of the last commit: the same sources give the same archives.
@@ -41,7 +42,7 @@ sorvia_package_linux() {
     local work="$build/packaging/work"
     rm -rf "$work"
     mkdir -p "$work"
-    cmake --build "$build" --target Sorvia_VST3 sorvia-render SorviaPackageDocs
+    cmake --build "$build" --target Sorvia_VST3 Sorvia_LV2 Sorvia_Standalone sorvia-render SorviaPackageDocs
     (cd "$build" && cpack -G DEB -B "$work/deb" > "$work/cpack.log") || { cat "$work/cpack.log"; return 1; }
     mv "$work/deb/$(sorvia_deb_name)" "$out/"
 
@@ -49,7 +50,8 @@ sorvia_package_linux() {
     local staged="$work/staged" folder="Sorvia-$SORVIA_VERSION-linux-x86_64"
     cmake --install "$build" --prefix "$staged" --strip > /dev/null
     mkdir -p "$work/$folder"
-    cp -R "$staged/lib/vst3/Sorvia.vst3" "$staged/bin/sorvia-render" "$work/$folder/"
+    cp -R "$staged/lib/vst3/Sorvia.vst3" "$staged/lib/lv2/Sorvia.lv2" "$staged/bin/sorvia" "$staged/bin/sorvia-render" \
+        "$work/$folder/"
     cp "$SORVIA_ROOT/LICENSE" "$SORVIA_ROOT/packaging/linux/INSTALL.txt" "$work/$folder/"
     archive_folder "$work" "$folder" "$out/$(sorvia_tarball_name)"
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A real DAW as a musician meets it: Ardour's own VST3 scanner indexes the built bundle, then
-# Ardour, headless, makes a project with Sorvia on a track, plays it and saves it, and a second
-# Ardour process opens the project and must find every parameter, and Sorvia's own state block,
-# as they were saved.
-# Usage: ardour-recall.sh path/to/Sorvia.vst3 path/to/ardour-session.lua
+# A real DAW as a musician meets it: Ardour's own VST3 scanner indexes the built bundle (an LV2
+# bundle Ardour finds by itself in ~/.lv2), then Ardour, headless, makes a project with Sorvia on
+# a track, plays it and saves it, and a second Ardour process opens the project and must find
+# every parameter, and Sorvia's own state block, as they were saved.
+# Usage: ardour-recall.sh path/to/Sorvia.vst3|path/to/Sorvia.lv2 path/to/ardour-session.lua
 set -euo pipefail
 bundle="$1"
 script="$2"
@@ -24,8 +24,12 @@ trap 'stop_jack; rm -rf "$work"' EXIT
 # Ardour, its plug-in cache and Sorvia's presets all stay inside the work folder.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
 export SORVIA_SESSION="$work/project"
-mkdir -p "$HOME/.vst3"
-cp -R "$bundle" "$HOME/.vst3/"
+case "$bundle" in
+*.lv2) export SORVIA_FORMAT=LV2 plugin_folder="$HOME/.lv2" ;;
+*) export SORVIA_FORMAT=VST3 plugin_folder="$HOME/.vst3" ;;
+esac
+mkdir -p "$plugin_folder"
+cp -R "$bundle" "$plugin_folder/"
 
 # Each step gets a fresh audio server: Ardour may take the server down as it leaves. The dummy
 # JACK server itself fails now and then under Ardour 7.3 (about one run in ten here, with or
@@ -60,18 +64,32 @@ run_step() {
 }
 
 # Ardour's first start sets up its configuration and plug-in index; then its own scanner indexes
-# the bundle, as Ardour's plug-in manager does when a musician asks it to look for new plug-ins.
+# the VST3 bundle, as Ardour's plug-in manager does when a musician asks it to look for new plug-ins.
 echo "== Ardour's first start"
 run_step first-start "SORVIA STARTED"
-echo "== Ardour's VST3 scanner"
-LD_LIBRARY_PATH="$ardour_libraries" "$ardour_libraries/ardour-vst3-scanner" -f -q "$HOME/.vst3/Sorvia.vst3"
+if [ "$SORVIA_FORMAT" = VST3 ]; then
+    echo "== Ardour's VST3 scanner"
+    LD_LIBRARY_PATH="$ardour_libraries" "$ardour_libraries/ardour-vst3-scanner" -f -q "$HOME/.vst3/Sorvia.vst3"
+fi
 
-echo "== a project with Sorvia, played and saved"
+echo "== a project with Sorvia's $SORVIA_FORMAT, played and saved"
 run_step save "SORVIA SAVED"
 echo "== the project opened again in a fresh Ardour"
 run_step check "SORVIA RECALLED"
-# Sorvia's own state block, as Ardour keeps it in the project, must come back byte for byte.
-chunk_of() { sed -n '/<Processor [^>]*name="Sorvia"/,/<\/Processor>/p' "$1" | grep -o '<chunk>[^<]*'; }
+# Sorvia's own state block, as Ardour keeps it in the project, must come back byte for byte: a
+# VST3's inside the project file, an LV2's in the state folder the project file names.
+chunk_of() {
+    local processor
+    processor="$(sed -n '/<Processor [^>]*name="Sorvia"/,/<\/Processor>/p' "$1")"
+    if [ "$SORVIA_FORMAT" = VST3 ]; then
+        grep -o '<chunk>[^<]*' <<< "$processor"
+    else
+        local id state_dir
+        id="$(grep -o -m1 '<Processor id="[0-9]*"' <<< "$processor" | grep -o '[0-9]*')"
+        state_dir="$(grep -o -m1 'state-dir="[^"]*"' <<< "$processor" | cut -d'"' -f2)"
+        grep -o 'StateString> "[^"]*' "$SORVIA_SESSION/plugins/$id/$state_dir/state.ttl"
+    fi
+}
 saved_chunk="$(chunk_of "$SORVIA_SESSION/recall.ardour")"
 [ -n "$saved_chunk" ] || { echo "the project holds no state block for Sorvia" >&2; exit 1; }
 [ "$saved_chunk" == "$(chunk_of "$SORVIA_SESSION/reopened.ardour")" ] ||

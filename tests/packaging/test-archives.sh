@@ -23,7 +23,12 @@ $expected" >&2
 linux="Sorvia-$version-linux-x86_64"
 check "$tarball" "$linux/INSTALL.txt
 $linux/LICENSE
+$linux/Sorvia.lv2/dsp.ttl
+$linux/Sorvia.lv2/libSorvia.so
+$linux/Sorvia.lv2/manifest.ttl
+$linux/Sorvia.lv2/ui.ttl
 $linux/Sorvia.vst3/Contents/x86_64-linux/Sorvia.so
+$linux/sorvia
 $linux/sorvia-render"
 
 windows="Sorvia-$version-windows-x64"

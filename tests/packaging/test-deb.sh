@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # Checks the .deb as a Debian user gets it: exactly the expected files, dependencies computed by
-# dpkg-shlibdeps, no lintian error, and, unpacked into a temporary root as dpkg would install it,
-# a plug-in the VST3 host test loads and a sorvia-render that runs.
-#   test-deb.sh <sorvia_*.deb> <SorviaHostTests binary>
+# dpkg-shlibdeps, nothing from lintian even at its pedantic level, a desktop entry and AppStream
+# metainfo that their validators accept, and, unpacked into a temporary root as dpkg would install
+# it, plug-ins the VST3 and LV2 host tests load, an LV2 bundle lv2_validate and lilv accept, a
+# standalone program that plays through JACK, and a sorvia-render that runs.
+#   test-deb.sh <sorvia_*.deb> <SorviaHostTests binary> <SorviaStandaloneProbe binary>
 set -euo pipefail
-deb="$1" host_tests="$2"
+deb="$1" host_tests="$2" standalone_probe="$3"
+tests="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-expected_files="./usr/bin/sorvia-render
+expected_files="./usr/bin/sorvia
+./usr/bin/sorvia-render
+./usr/lib/lv2/Sorvia.lv2/dsp.ttl
+./usr/lib/lv2/Sorvia.lv2/libSorvia.so
+./usr/lib/lv2/Sorvia.lv2/manifest.ttl
+./usr/lib/lv2/Sorvia.lv2/ui.ttl
 ./usr/lib/vst3/Sorvia.vst3/Contents/x86_64-linux/Sorvia.so
+./usr/share/applications/example.tolvar_audio.sorvia.desktop
 ./usr/share/doc/sorvia/changelog.gz
 ./usr/share/doc/sorvia/copyright
-./usr/share/man/man1/sorvia-render.1.gz"
-# Libraries the plug-in and sorvia-render link, which dpkg-shlibdeps must have found.
-expected_dependencies=(libc6 libstdc++6 libfreetype6 libflac12 libvorbisenc2)
+./usr/share/icons/hicolor/scalable/apps/example.tolvar_audio.sorvia.svg
+./usr/share/man/man1/sorvia-render.1.gz
+./usr/share/man/man1/sorvia.1.gz
+./usr/share/metainfo/example.tolvar_audio.sorvia.metainfo.xml"
+# Libraries the plug-ins, the program and sorvia-render link, which dpkg-shlibdeps must have found.
+expected_dependencies=(libc6 libstdc++6 libfreetype6 libflac12 libvorbisenc2 libasound2)
 
 fail() {
     echo "FAILED: $*" >&2
@@ -33,9 +45,9 @@ for dependency in "${expected_dependencies[@]}"; do
     [[ ", $depends" == *", $dependency "* || ", $depends" == *", $dependency," ]] || fail "Depends lacks $dependency"
 done
 
-echo "== lintian"
-lintian_report="$(lintian --fail-on error,warning --tag-display-limit 0 --info "$deb")" ||
-    fail "lintian reports an error or a warning:
+echo "== lintian, pedantic"
+lintian_report="$(lintian --fail-on error,warning,info,pedantic --tag-display-limit 0 --info --pedantic "$deb")" ||
+    fail "lintian reports:
 $lintian_report"
 echo "$lintian_report"
 # Debian's hardening notes are only informational, but the binaries are built to pass them.
@@ -44,12 +56,26 @@ if grep -q "hardening-" <<< "$lintian_report"; then fail "a binary lacks Debian'
 root="$(mktemp -d "${TMPDIR:-/tmp}/sorvia-deb.XXXXXX")"
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
-man -l "$root/usr/share/man/man1/sorvia-render.1.gz" > /dev/null || fail "the man page does not format"
+for page in sorvia sorvia-render; do
+    man -l "$root/usr/share/man/man1/$page.1.gz" > /dev/null || fail "the man page of $page does not format"
+done
+
+echo "== the desktop entry and the AppStream metainfo"
+desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "the desktop entry is not valid"
+appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.metainfo.xml ||
+    fail "the AppStream metainfo is not valid"
+
+echo "== the packaged LV2 bundle as lv2_validate and lilv read it"
+"$tests/lv2/validate-bundle.sh" "$root/usr/lib/lv2/Sorvia.lv2"
 
 echo "== sorvia-render from the package"
 XDG_CONFIG_HOME="$root/config" "$root/usr/bin/sorvia-render" --list-presets | grep -q "Dream Wash" ||
     fail "the packaged sorvia-render does not list the factory presets"
 
-echo "== the VST3 host test against the packaged bundle"
-xvfb-run -a -s "-screen 0 1920x1080x24" "$host_tests" "$root/usr/lib/vst3/Sorvia.vst3" --gtest_brief=1
+echo "== the host test against the packaged VST3 and LV2 bundles"
+xvfb-run -a -s "-screen 0 1920x1080x24" "$host_tests" "$root/usr/lib/vst3/Sorvia.vst3" "$root/usr/lib/lv2/Sorvia.lv2" \
+    --gtest_brief=1
+
+echo "== the packaged standalone program through JACK"
+"$tests/standalone/standalone-jack.sh" "$root/usr/bin/sorvia" "$standalone_probe"
 echo "The .deb passed its checks."
