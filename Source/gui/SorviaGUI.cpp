@@ -49,6 +49,8 @@ int roundedProduct(float value)
 
 SorviaGUI::SorviaGUI(SorviaAudioProcessor& processor) : audioProcessor(processor)
 {
+    // The output is analysed only while a display shows it: closed instances pay nothing for it.
+    audioProcessor.setSpectrumAnalysisEnabled(true);
     ribbonPoints.reserve(ribbonCapacity);
 
     setUpLabels();
@@ -92,6 +94,7 @@ SorviaGUI::SorviaGUI(SorviaAudioProcessor& processor) : audioProcessor(processor
 SorviaGUI::~SorviaGUI()
 {
     stopTimer();
+    audioProcessor.setSpectrumAnalysisEnabled(false);
     // The look-and-feels are members: detach them before they go.
     for (auto& knob : knobs)
         knob.setLookAndFeel(nullptr);

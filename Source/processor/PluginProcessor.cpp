@@ -20,6 +20,7 @@ SorviaAudioProcessor::SorviaAudioProcessor()
       presetStore(product)
 {
     presetStore.createFolders();
+    engine.setSpectrumAnalysisEnabled(false); // until a display opens
 
     raw = {parameters.getRawParameterValue(ParameterIDs::power),
            parameters.getRawParameterValue(ParameterIDs::mode),

@@ -68,8 +68,8 @@ public:
         engine.copySpectrumBands(destination);
     }
 
-    // The bands only feed the editor's display: a host without one (a file render) can switch
-    // the analysis off and save its cost. On by default; the bands stay at zero while off.
+    // The bands only feed the editor's display, which switches the analysis on while it is open;
+    // off otherwise, and the bands stay at zero while off.
     void setSpectrumAnalysisEnabled(bool enabled) { engine.setSpectrumAnalysisEnabled(enabled); }
 
     //== Presets ===================================================================================

@@ -500,3 +500,44 @@ TEST_F(SorviaGUITest, GraphicsModeIsRecorded)
         EXPECT_EQ(panel.getGraphicsMode(), mode);
     }
 }
+
+namespace
+{
+float loudestBand(const SorviaAudioProcessor& processor)
+{
+    SpectrumAnalyser::Bands bands;
+    processor.copySpectrumBands(bands);
+    return *std::max_element(bands.begin(), bands.end());
+}
+
+void playNoise(SorviaAudioProcessor& processor, int blocks)
+{
+    juce::Random random(7);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample(c, i, random.nextFloat() - 0.5f);
+        processor.processBlock(buffer, midi);
+    }
+}
+} // namespace
+
+// An instance whose window is closed spends nothing on the analysis its display would show.
+TEST(SorviaGUIDisplay, TheOutputIsAnalysedOnlyWhileADisplayIsOpen)
+{
+    TempAppData appData;
+    SorviaAudioProcessor processor;
+    processor.prepareToPlay(48000.0, 512);
+    playNoise(processor, 40);
+    EXPECT_EQ(loudestBand(processor), 0.0f) << "no display yet";
+    {
+        SorviaGUI display(processor);
+        playNoise(processor, 40);
+        EXPECT_GT(loudestBand(processor), 0.0f);
+    }
+    playNoise(processor, 1);
+    EXPECT_EQ(loudestBand(processor), 0.0f) << "the display closed";
+}

@@ -70,11 +70,11 @@ TEST(ProcessingChain, PowerOffGlidesToBitExactPassThroughAndSilentBands)
         EXPECT_EQ(b, 0.0f);
 }
 
-// A file render has no display: with the analysis off the audio is the same, the bands stay zero.
+// Without a display the analysis is off: the audio is the same, the bands stay zero.
 TEST(ProcessingChain, SpectrumAnalysisOffLeavesTheAudioAndSilencesTheBands)
 {
     ProcessorDriver analysed, unanalysed;
-    unanalysed.processor.setSpectrumAnalysisEnabled(false);
+    analysed.processor.setSpectrumAnalysisEnabled(true); // as an open display does
     const auto expected = analysed.render(8192);
     const auto r = unanalysed.render(8192);
     for (int c = 0; c < 2; ++c)

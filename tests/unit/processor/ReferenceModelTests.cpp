@@ -420,6 +420,7 @@ TEST(ReferenceModel, SpectrumBandsMatchAFullSizeFrequencyOnlyTransform)
 {
     SorviaAudioProcessor processor;
     constexpr double sampleRate = 48000.0;
+    processor.setSpectrumAnalysisEnabled(true); // as an open display does
     processor.prepareToPlay(sampleRate, 512);
 
     constexpr int order = 11, size = 1 << order;
