@@ -10,6 +10,7 @@ SORVIA_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     sox  # the render speed comparison (benchmarks)
     ardour jackd2  # Sorvia in a real DAW, headless (tests/daw)
+    chromium chromium-driver python3-selenium  # the musician's guide in a browser (tests/guide)
 )
 # clang with its sanitizer and libFuzzer runtimes; llvm's symbolizer puts lines in the reports.
 SORVIA_SANITIZER_PACKAGES=(

@@ -125,7 +125,10 @@ std::vector<Control> readControls(SorviaAudioProcessor& processor, const Texts& 
 
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(ranged))
         {
-            control.range = choice->choices.joinIntoString(" or ").toUpperCase();
+            juce::StringArray choices;
+            for (const auto& name : choice->choices)
+                choices.add(name.toUpperCase());
+            control.range = choices.joinIntoString(" or ");
             control.defaultValue =
                 choice->choices[juce::roundToInt(ranged->convertFrom0to1(ranged->getDefaultValue()))].toUpperCase();
         }
