@@ -275,7 +275,7 @@ public:
         fields["FADE_IN_MS"] = number(ChorusEngine::fadeInSeconds * 1000.0);
         fields["FADE_TOTAL_MS"] = number((ChorusEngine::fadeOutSeconds + ChorusEngine::fadeInSeconds) * 1000.0);
         fields["RENDER_USAGE"] = escape(renderUsage().trimEnd());
-        fields["PHRASE_SECONDS"] = number(std::round(dry.getNumSamples() / DryPhrase::sampleRate));
+        fields["PHRASE_SECONDS"] = number(std::round(dry.getNumSamples() / DryPhrase::sampleRate * 10.0) / 10.0);
 
         const auto& product = defaults.product;
         const auto versionPath = juce::StringArray{product.makerFolder, product.name, "version_" + product.version,
