@@ -19,6 +19,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -29,6 +30,8 @@ constexpr int pairPictureWidth = 1200;   // a dry/wet pair of spectrograms
 constexpr int singlePictureWidth = 700;  // one voicing
 constexpr int vorbisQualityIndex = 4;    // about 128 kbit/s for stereo
 constexpr float jpegQuality = 0.82f;
+constexpr juce::uint32 oggStreamSerial = 0x536f7276; // "Sorv"
+constexpr size_t oggSerialOffset = 14, oggChecksumOffset = 22, oggSegmentCountOffset = 26;
 const juce::String mediaFolderName = "media";
 
 struct Failure
@@ -170,6 +173,52 @@ juce::AudioBuffer<float> render(SorviaAudioProcessor& processor, const juce::Aud
     return renderThroughProcessor(processor, dry, DryPhrase::sampleRate, RenderOptions::defaultBlockSize, 0);
 }
 
+// The Ogg page checksum: CRC-32 with the polynomial 0x04c11db7, not reflected, starting at 0.
+juce::uint32 oggChecksum(const juce::uint8* data, size_t size)
+{
+    juce::uint32 crc = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= (juce::uint32)data[i] << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+// JUCE numbers each Ogg stream it writes at random; the guide's clips get one fixed number (and
+// each page its checksum again), so the same sources give the same packages, byte for byte.
+void giveOggStreamFixedSerial(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        throw Failure{"cannot read " + file.getFullPathName()};
+    auto* data = static_cast<juce::uint8*>(bytes.getData());
+    size_t page = 0;
+    while (page + oggSegmentCountOffset < bytes.getSize())
+    {
+        if (std::memcmp(data + page, "OggS", 4) != 0)
+            throw Failure{file.getFullPathName() + " is not an Ogg stream"};
+        const size_t segments = data[page + oggSegmentCountOffset];
+        size_t length = oggSegmentCountOffset + 1 + segments;
+        for (size_t i = 0; i < segments && page + oggSegmentCountOffset + 1 + i < bytes.getSize(); ++i)
+            length += data[page + oggSegmentCountOffset + 1 + i];
+        if (page + length > bytes.getSize())
+            throw Failure{file.getFullPathName() + " ends inside an Ogg page"};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            data[page + oggSerialOffset + i] = (juce::uint8)(oggStreamSerial >> (8 * i));
+            data[page + oggChecksumOffset + i] = 0;
+        }
+        const auto checksum = oggChecksum(data + page, length);
+        for (size_t i = 0; i < 4; ++i)
+            data[page + oggChecksumOffset + i] = (juce::uint8)(checksum >> (8 * i));
+        page += length;
+    }
+    if (!file.replaceWithData(bytes.getData(), bytes.getSize()))
+        throw Failure{"cannot write " + file.getFullPathName()};
+}
+
 void writeVorbis(const juce::AudioBuffer<float>& audio, const juce::File& file)
 {
     file.deleteFile();
@@ -184,6 +233,8 @@ void writeVorbis(const juce::AudioBuffer<float>& audio, const juce::File& file)
     stream.release(); // the writer owns it now
     if (!writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
         throw Failure{"cannot write " + file.getFullPathName()};
+    writer.reset();
+    giveOggStreamFixedSerial(file);
 }
 
 // Spectrograms are noise-like pictures: JPEG keeps them a tenth of a PNG's size.
