@@ -314,6 +314,7 @@ public:
 
         SorviaAudioProcessor defaults;
         const auto controls = readControls(defaults, texts);
+        checkPresetTexts(defaults.getFactoryPresetNames());
         const auto dry = DryPhrase::synthesise(tailSeconds);
         writeVorbis(dry, media.getChildFile("dry.ogg"));
 
@@ -344,6 +345,17 @@ public:
     }
 
 private:
+    // Before anything is rendered: one text for each factory preset, and none for another name.
+    void checkPresetTexts(const juce::StringArray& names) const
+    {
+        for (const auto& name : names)
+            if (texts.presets.count(name) == 0)
+                throw Failure{"the texts say nothing about the factory preset \"" + name + "\""};
+        for (const auto& [name, text] : texts.presets)
+            if (!names.contains(name))
+                throw Failure{"the texts describe a factory preset the plug-in does not have: \"" + name + "\""};
+    }
+
     juce::String modePictures(const juce::AudioBuffer<float>& dry)
     {
         juce::String html = "<div class=\"modes\">\n";
@@ -371,9 +383,6 @@ private:
         for (const auto& name : names.getFactoryPresetNames())
         {
             const auto character = texts.presets.find(name);
-            if (character == texts.presets.end())
-                throw Failure{"the texts say nothing about the factory preset \"" + name + "\""};
-
             SorviaAudioProcessor processor;
             processor.loadFactoryPreset(name);
             PresetEntry entry{name, character->second, {}};
@@ -399,9 +408,6 @@ private:
                     << "\n</section>\n";
             presets.push_back(entry);
         }
-        for (const auto& [name, text] : texts.presets)
-            if (!names.getFactoryPresetNames().contains(name))
-                throw Failure{"the texts describe a factory preset the plug-in does not have: \"" + name + "\""};
         return presets;
     }
 
