@@ -308,6 +308,8 @@ public:
     {
         if (!pageTemplate.existsAsFile())
             throw Failure{"cannot read " + pageTemplate.getFullPathName()};
+        // A failed run leaves no page behind that would show another run's media.
+        out.getChildFile("index.html").deleteFile();
         media.deleteRecursively();
         if (media.createDirectory().failed())
             throw Failure{"cannot create " + media.getFullPathName()};
@@ -422,8 +424,8 @@ private:
             page = page.replace(placeholder, value);
         }
         if (page.contains("@@"))
-            throw Failure{pageTemplate.getFileName() + " has a placeholder nothing fills: " +
-                          page.fromFirstOccurrenceOf("@@", true, false).substring(0, 40)};
+            throw Failure{pageTemplate.getFileName() + " has a placeholder nothing fills: @@" +
+                          page.fromFirstOccurrenceOf("@@", false, false).upToFirstOccurrenceOf("@@", true, false)};
         const auto index = out.getChildFile("index.html");
         if (!index.replaceWithText(page, false, false, "\n"))
             throw Failure{"cannot write " + index.getFullPathName()};
