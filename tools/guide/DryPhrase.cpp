@@ -12,7 +12,7 @@ constexpr double closingRingSeconds = 1.6;
 constexpr double fadeOutSeconds = 0.4;
 constexpr float stringDecay = 0.996f; // loss per trip round the string
 constexpr float peakLevel = 0.5f;
-constexpr int noiseSeed = 25; // the same phrase on every run
+constexpr int noiseSeed = 11; // the same phrase on every run
 
 // Four notes of each chord, low to high: Cmaj7, Am7, Fmaj7, G6; then a Cmaj9 strummed.
 constexpr std::array<std::array<int, 4>, 4> arpeggios{{{48, 55, 59, 64}, // C3 G3 B3 E4
