@@ -54,7 +54,7 @@ uninstaller_path="$(entry_value QuietUninstallString | sed -n 's/^"\(.*\)" \/S$/
 [ -n "$uninstaller_path" ] || fail "the entry has no quiet uninstall command"
 echo "installed in $bundle_path; Apps & features: Sorvia $version by Tolvar Audio"
 guide="$(unix_path "$guide_path")"
-[ -s "$guide" ] && [ -d "$(dirname "$guide")/media" ] || fail "no guide with its media in $guide_path"
+if [ ! -s "$guide" ] || [ ! -d "$(dirname "$guide")/media" ]; then fail "no guide with its media in $guide_path"; fi
 guide_link="$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Sorvia/Sorvia Guide.lnk')"
 [ -n "$guide_link" ] || fail "no Start-menu link Sorvia\Sorvia Guide"
 # A shell link keeps its target's path, in UTF-16 or in the ANSI code page: without the zero bytes
