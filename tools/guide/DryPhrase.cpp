@@ -15,11 +15,11 @@ constexpr float peakLevel = 0.5f;
 constexpr int noiseSeed = 11; // the same phrase on every run
 
 // Four notes of each chord, low to high: Cmaj7, Am7, Fmaj7, G6; then a Cmaj9 strummed.
-constexpr std::array<std::array<int, 4>, 4> arpeggios{{{48, 55, 59, 64}, // C3 G3 B3 E4
-                                                       {45, 52, 55, 60}, // A2 E3 G3 C4
-                                                       {41, 48, 52, 57}, // F2 C3 E3 A3
+constexpr std::array<std::array<int, 4>, 4> arpeggios{{{48, 55, 59, 64},   // C3 G3 B3 E4
+                                                       {45, 52, 55, 60},   // A2 E3 G3 C4
+                                                       {41, 48, 52, 57},   // F2 C3 E3 A3
                                                        {43, 50, 52, 59}}}; // G2 D3 E3 B3
-constexpr std::array<int, 5> closingChord{48, 55, 62, 64, 71}; // C3 G3 D4 E4 B4
+constexpr std::array<int, 5> closingChord{48, 55, 62, 64, 71};             // C3 G3 D4 E4 B4
 
 double hzOfMidiNote(int note)
 {

@@ -6,10 +6,10 @@
 //
 //   sorvia-guide --template guide.html --texts texts.txt --out FOLDER
 
-#include "DryPhrase.h"
 #include "../render/DemoPicture.h"
 #include "../render/HostLikeRun.h"
 #include "../render/RenderOptions.h"
+#include "DryPhrase.h"
 
 #include "AppDataFolder.h"
 #include "engine/ChorusEngine.h"
@@ -25,10 +25,10 @@
 
 namespace
 {
-constexpr double tailSeconds = 1.0;      // after the phrase: the chorus's own echo dies away
-constexpr int pairPictureWidth = 1200;   // a dry/wet pair of spectrograms
-constexpr int singlePictureWidth = 700;  // one voicing
-constexpr int vorbisQualityIndex = 4;    // about 128 kbit/s for stereo
+constexpr double tailSeconds = 1.0;     // after the phrase: the chorus's own echo dies away
+constexpr int pairPictureWidth = 1200;  // a dry/wet pair of spectrograms
+constexpr int singlePictureWidth = 700; // one voicing
+constexpr int vorbisQualityIndex = 4;   // Vorbis quality 0.4: about 100 kbit/s for these clips
 constexpr float jpegQuality = 0.82f;
 constexpr juce::uint32 oggStreamSerial = 0x536f7276; // "Sorv"
 constexpr size_t oggSerialOffset = 14, oggChecksumOffset = 22, oggSegmentCountOffset = 26;
@@ -49,8 +49,9 @@ juce::String slug(const juce::String& name)
 {
     juce::String result;
     for (const auto character : name.toLowerCase())
-        result << (juce::CharacterFunctions::isLetterOrDigit(character) ? juce::String::charToString(character)
-                                                                        : juce::String("-"));
+        result << (juce::CharacterFunctions::isLetterOrDigit(character)
+                       ? juce::String::charToString(character)
+                       : juce::String("-"));
     return result;
 }
 
@@ -89,11 +90,13 @@ Texts readTexts(const juce::File& file)
             field = field.trim();
         const auto where = file.getFileName() + ":" + juce::String(i + 1) + ": ";
         if (fields[0].startsWith("control ") && fields.size() == 3)
-            texts.controls[fields[0].fromFirstOccurrenceOf(" ", false, false).trim()] = {fields[1], fields[2]};
+            texts.controls[fields[0].fromFirstOccurrenceOf(" ", false, false).trim()] = {fields[1],
+                                                                                         fields[2]};
         else if (fields[0].startsWith("preset ") && fields.size() == 2)
             texts.presets[fields[0].fromFirstOccurrenceOf(" ", false, false).trim()] = fields[1];
         else
-            throw Failure{where + "neither \"control <id> | <unit> | <text>\" nor \"preset <name> | <text>\""};
+            throw Failure{where +
+                          "neither \"control <id> | <unit> | <text>\" nor \"preset <name> | <text>\""};
     }
     return texts;
 }
@@ -133,7 +136,8 @@ std::vector<Control> readControls(SorviaAudioProcessor& processor, const Texts& 
                 choices.add(name.toUpperCase());
             control.range = choices.joinIntoString(" or ");
             control.defaultValue =
-                choice->choices[juce::roundToInt(ranged->convertFrom0to1(ranged->getDefaultValue()))].toUpperCase();
+                choice->choices[juce::roundToInt(ranged->convertFrom0to1(ranged->getDefaultValue()))]
+                    .toUpperCase();
         }
         else if (dynamic_cast<juce::AudioParameterBool*>(ranged) != nullptr)
         {
@@ -144,7 +148,8 @@ std::vector<Control> readControls(SorviaAudioProcessor& processor, const Texts& 
         {
             const auto& range = ranged->getNormalisableRange();
             control.range = number(range.start) + " to " + withUnit(number(range.end), control.unit);
-            control.defaultValue = withUnit(number(ranged->convertFrom0to1(ranged->getDefaultValue())), control.unit);
+            control.defaultValue =
+                withUnit(number(ranged->convertFrom0to1(ranged->getDefaultValue())), control.unit);
         }
         controls.push_back(control);
     }
@@ -226,8 +231,9 @@ void writeVorbis(const juce::AudioBuffer<float>& audio, const juce::File& file)
     auto stream = std::make_unique<juce::FileOutputStream>(file);
     std::unique_ptr<juce::AudioFormatWriter> writer;
     if (stream->openedOk())
-        writer.reset(format.createWriterFor(stream.get(), DryPhrase::sampleRate, (unsigned int)audio.getNumChannels(),
-                                            16, {}, vorbisQualityIndex));
+        writer.reset(format.createWriterFor(stream.get(), DryPhrase::sampleRate,
+                                            (unsigned int)audio.getNumChannels(), 16, {},
+                                            vorbisQualityIndex));
     if (writer == nullptr)
         throw Failure{"cannot write " + file.getFullPathName()};
     stream.release(); // the writer owns it now
@@ -264,12 +270,13 @@ juce::String audioTag(const juce::String& path, const juce::String& label)
 
 juce::String controlsSection(const std::vector<Control>& controls)
 {
-    juce::String html = "<table class=\"controls\">\n<thead><tr><th>Control</th><th>Range</th><th>Default</th>"
-                        "<th>What turning it up does</th></tr></thead>\n<tbody>\n";
+    juce::String html =
+        "<table class=\"controls\">\n<thead><tr><th>Control</th><th>Range</th><th>Default</th>"
+        "<th>What turning it up does</th></tr></thead>\n<tbody>\n";
     for (const auto& control : controls)
-        html << "<tr id=\"control-" << control.id << "\"><th scope=\"row\">" << escape(control.name) << "</th><td>"
-             << escape(control.range) << "</td><td>" << escape(control.defaultValue) << "</td><td>" << control.text
-             << "</td></tr>\n";
+        html << "<tr id=\"control-" << control.id << "\"><th scope=\"row\">" << escape(control.name)
+             << "</th><td>" << escape(control.range) << "</td><td>" << escape(control.defaultValue)
+             << "</td><td>" << control.text << "</td></tr>\n";
     return html + "</tbody>\n</table>";
 }
 
@@ -287,8 +294,8 @@ juce::String presetTable(const std::vector<Control>& controls, const std::vector
     html << "</tr></thead>\n<tbody>\n";
     for (const auto& preset : presets)
     {
-        html << "<tr><th scope=\"row\"><a href=\"#preset-" << slug(preset.name) << "\">" << escape(preset.name)
-             << "</a></th>";
+        html << "<tr><th scope=\"row\"><a href=\"#preset-" << slug(preset.name) << "\">"
+             << escape(preset.name) << "</a></th>";
         for (const auto& value : preset.values)
             html << "<td>" << escape(value) << "</td>";
         html << "</tr>\n";
@@ -300,7 +307,8 @@ class GuideWriter
 {
 public:
     GuideWriter(const juce::File& templateFile, const juce::File& textsFile, const juce::File& outFolder)
-        : pageTemplate(templateFile), texts(readTexts(textsFile)), out(outFolder), media(out.getChildFile(mediaFolderName))
+        : pageTemplate(templateFile), texts(readTexts(textsFile)), out(outFolder),
+          media(out.getChildFile(mediaFolderName))
     {
     }
 
@@ -327,13 +335,16 @@ public:
         fields["DRY_CLIP"] = audioTag(mediaFolderName + "/dry.ogg", "The dry phrase");
         fields["FADE_OUT_MS"] = number(ChorusEngine::fadeOutSeconds * 1000.0);
         fields["FADE_IN_MS"] = number(ChorusEngine::fadeInSeconds * 1000.0);
-        fields["FADE_TOTAL_MS"] = number((ChorusEngine::fadeOutSeconds + ChorusEngine::fadeInSeconds) * 1000.0);
+        fields["FADE_TOTAL_MS"] =
+            number((ChorusEngine::fadeOutSeconds + ChorusEngine::fadeInSeconds) * 1000.0);
         fields["RENDER_USAGE"] = escape(renderUsage().trimEnd());
-        fields["PHRASE_SECONDS"] = number(std::round(dry.getNumSamples() / DryPhrase::sampleRate * 10.0) / 10.0);
+        fields["PHRASE_SECONDS"] =
+            number(std::round(dry.getNumSamples() / DryPhrase::sampleRate * 10.0) / 10.0);
 
         const auto& product = defaults.product;
-        const auto versionPath = juce::StringArray{product.makerFolder, product.name, "version_" + product.version,
-                                                   AppDataFolder::presetsFolderName};
+        const auto versionPath =
+            juce::StringArray{product.makerFolder, product.name, "version_" + product.version,
+                              AppDataFolder::presetsFolderName};
         fields["PRESET_FOLDER_LINUX"] = escape("~/.config/" + versionPath.joinIntoString("/"));
         fields["PRESET_FOLDER_WINDOWS"] = escape("%APPDATA%\\" + versionPath.joinIntoString("\\"));
         fields["VERSION_FOLDER_NAME"] = escape("version_" + product.version);
@@ -355,7 +366,8 @@ private:
                 throw Failure{"the texts say nothing about the factory preset \"" + name + "\""};
         for (const auto& [name, text] : texts.presets)
             if (!names.contains(name))
-                throw Failure{"the texts describe a factory preset the plug-in does not have: \"" + name + "\""};
+                throw Failure{"the texts describe a factory preset the plug-in does not have: \"" + name +
+                              "\""};
     }
 
     juce::String modePictures(const juce::AudioBuffer<float>& dry)
@@ -365,20 +377,23 @@ private:
         {
             SorviaAudioProcessor processor;
             processor.setParameterValue(ParameterIDs::mode, (float)mode);
-            auto* choice = dynamic_cast<juce::AudioParameterChoice*>(processor.parameters.getParameter(ParameterIDs::mode));
+            auto* choice = dynamic_cast<juce::AudioParameterChoice*>(
+                processor.parameters.getParameter(ParameterIDs::mode));
             const auto name = choice->getCurrentChoiceName().toUpperCase();
             const auto image = DemoPicture::draw({{name, render(processor, dry)}}, DryPhrase::sampleRate, {},
                                                  singlePictureWidth);
             const auto file = "mode-" + slug(name) + ".jpg";
             writeJpeg(image, media.getChildFile(file));
-            html << "<figure>" << imageTag(mediaFolderName + "/" + file, image,
-                                           "Spectrogram and stereo level of the phrase in " + name)
+            html << "<figure>"
+                 << imageTag(mediaFolderName + "/" + file, image,
+                             "Spectrogram and stereo level of the phrase in " + name)
                  << "<figcaption>" << name << ", every other control at its default</figcaption></figure>\n";
         }
         return html + "</div>";
     }
 
-    std::vector<PresetEntry> renderPresets(const std::vector<Control>& controls, const juce::AudioBuffer<float>& dry)
+    std::vector<PresetEntry> renderPresets(const std::vector<Control>& controls,
+                                           const juce::AudioBuffer<float>& dry)
     {
         std::vector<PresetEntry> presets;
         SorviaAudioProcessor names;
@@ -393,15 +408,16 @@ private:
             const auto wet = render(processor, dry);
 
             const auto file = slug(name);
-            const auto image = DemoPicture::draw({{"Dry", dry}, {name, wet}}, DryPhrase::sampleRate, {},
-                                                 pairPictureWidth);
+            const auto image =
+                DemoPicture::draw({{"Dry", dry}, {name, wet}}, DryPhrase::sampleRate, {}, pairPictureWidth);
             writeJpeg(image, media.getChildFile(file + ".jpg"));
             writeVorbis(wet, media.getChildFile(file + ".ogg"));
 
             juce::StringArray settings;
             for (size_t i = 0; i < controls.size(); ++i)
                 settings.add(controls[i].name + " " + entry.values[i]);
-            gallery << "<section class=\"preset\" id=\"preset-" << file << "\">\n<h3>" << escape(name) << "</h3>\n"
+            gallery << "<section class=\"preset\" id=\"preset-" << file << "\">\n<h3>" << escape(name)
+                    << "</h3>\n"
                     << "<p class=\"character\">" << entry.character << "</p>\n"
                     << "<p class=\"settings\">" << escape(settings.joinIntoString(" · ")) << "</p>\n"
                     << audioTag(mediaFolderName + "/" + file + ".ogg", "The phrase through " + name) << "\n"
@@ -424,8 +440,9 @@ private:
             page = page.replace(placeholder, value);
         }
         if (page.contains("@@"))
-            throw Failure{pageTemplate.getFileName() + " has a placeholder nothing fills: @@" +
-                          page.fromFirstOccurrenceOf("@@", false, false).upToFirstOccurrenceOf("@@", true, false)};
+            throw Failure{
+                pageTemplate.getFileName() + " has a placeholder nothing fills: @@" +
+                page.fromFirstOccurrenceOf("@@", false, false).upToFirstOccurrenceOf("@@", true, false)};
         const auto index = out.getChildFile("index.html");
         if (!index.replaceWithText(page, false, false, "\n"))
             throw Failure{"cannot write " + index.getFullPathName()};
@@ -460,7 +477,8 @@ int main(int argc, char* argv[])
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     try
     {
-        GuideWriter(cwd.getChildFile(templatePath), cwd.getChildFile(textsPath), cwd.getChildFile(outPath)).write();
+        GuideWriter(cwd.getChildFile(templatePath), cwd.getChildFile(textsPath), cwd.getChildFile(outPath))
+            .write();
     }
     catch (const Failure& failure)
     {

@@ -262,7 +262,8 @@ namespace DemoPicture
 {
 juce::Image draw(const std::vector<Track>& tracks, double sampleRate)
 {
-    return draw(tracks, sampleRate, "Sorvia chorus: the same chord dry and through two factory presets", imageWidth);
+    return draw(tracks, sampleRate, "Sorvia chorus: the same chord dry and through two factory presets",
+                imageWidth);
 }
 
 juce::Image draw(const std::vector<Track>& tracks, double sampleRate, const juce::String& heading, int width)
