@@ -12,8 +12,8 @@ browser check is known to see a broken page. Screenshots land in the output fold
   test-guide.py GUIDE_FOLDER SORVIA_RENDER OUT_FOLDER [--readme-picture FILE.jpg]
 """
 import argparse
+import base64
 import html.parser
-import json
 import os
 import re
 import shutil
@@ -111,12 +111,13 @@ def static_problems(guide, presets):
     return problems
 
 
-def open_chromium():
+def open_chromium(profile):
+    """Debian's Chromium through its chromedriver, headless, with a new empty profile folder."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in CHROMIUM_FLAGS:
         options.add_argument(flag)
-    options.add_argument(f"--user-data-dir={tempfile.mkdtemp(prefix='sorvia-guide-chromium.')}")
+    options.add_argument(f"--user-data-dir={profile}")
     options.add_argument(f"--window-size={WINDOW_WIDTH},900")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
@@ -169,7 +170,7 @@ def save_screenshots(driver, out, readme_picture):
         "clip": {"x": 0, "y": 0, "width": WINDOW_WIDTH, "height": height, "scale": 1}})
     whole = os.path.join(out, "guide-page.png")
     with open(whole, "wb") as file:
-        file.write(__import__("base64").b64decode(page["data"]))
+        file.write(base64.b64decode(page["data"]))
     print(f"screenshot of the whole page: {whole}")
     if readme_picture:
         box = driver.execute_script("""
@@ -180,7 +181,7 @@ def save_screenshots(driver, out, readme_picture):
         crop = driver.execute_cdp_cmd("Page.captureScreenshot", {
             "format": "jpeg", "quality": 72, "captureBeyondViewport": True, "clip": dict(box, scale=0.75)})
         with open(readme_picture, "wb") as file:
-            file.write(__import__("base64").b64decode(crop["data"]))
+            file.write(base64.b64decode(crop["data"]))
         print(f"README picture: {readme_picture} ({os.path.getsize(readme_picture)} bytes)")
 
 
@@ -201,7 +202,8 @@ def main():
         print("  " + problem)
     failures += bool(problems)
 
-    driver = open_chromium()
+    profile = tempfile.mkdtemp(prefix="sorvia-guide-chromium.")
+    driver = open_chromium(profile)
     try:
         problems, state = browser_problems(driver, arguments.guide)
         print(f"{'FAILED' if problems else 'ok'}: Chromium loads {len(state['images'])} images and "
@@ -226,6 +228,7 @@ def main():
         shutil.rmtree(broken)
     finally:
         driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
 
     print(f"{3 - failures} passed, {failures} failed")
     return 1 if failures else 0
