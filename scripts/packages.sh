@@ -13,6 +13,7 @@ SORVIA_TEST_PACKAGES=(
     ardour jackd2  # Sorvia in a real DAW, headless (tests/daw), and the standalone program's test
     lv2-dev sordi lilv-utils  # lv2_validate (with the LV2 vocabularies it checks against) and lv2ls
     x11-utils  # xwininfo: the standalone test finds the program's window
+    chromium chromium-driver python3-selenium  # the musician's guide in a browser (tests/guide)
 )
 # clang with its sanitizer and libFuzzer runtimes; llvm's symbolizer puts lines in the reports.
 SORVIA_SANITIZER_PACKAGES=(

@@ -42,7 +42,8 @@ sorvia_package_linux() {
     local work="$build/packaging/work"
     rm -rf "$work"
     mkdir -p "$work"
-    cmake --build "$build" --target Sorvia_VST3 Sorvia_LV2 Sorvia_Standalone sorvia-render SorviaPackageDocs
+    cmake --build "$build" --target Sorvia_VST3 Sorvia_LV2 Sorvia_Standalone sorvia-render SorviaPackageDocs \
+        SorviaGuide
     (cd "$build" && cpack -G DEB -B "$work/deb" > "$work/cpack.log") || { cat "$work/cpack.log"; return 1; }
     mv "$work/deb/$(sorvia_deb_name)" "$out/"
 
@@ -52,15 +53,18 @@ sorvia_package_linux() {
     mkdir -p "$work/$folder"
     cp -R "$staged/lib/vst3/Sorvia.vst3" "$staged/lib/lv2/Sorvia.lv2" "$staged/bin/sorvia" "$staged/bin/sorvia-render" \
         "$work/$folder/"
+    cp -R "$staged/share/doc/sorvia/guide" "$work/$folder/" # the musician's guide
     cp "$SORVIA_ROOT/LICENSE" "$SORVIA_ROOT/packaging/linux/INSTALL.txt" "$work/$folder/"
     archive_folder "$work" "$folder" "$out/$(sorvia_tarball_name)"
 }
 
-# The installer (NSIS) and the zip, from a Windows Release build folder, into out/.
+# The installer (NSIS) and the zip, from a Windows Release build folder, into out/; the installer
+# carries the musician's guide written by a Linux build (its guide/ folder, the third argument).
 sorvia_package_windows() {
-    local build out
+    local build out guide
     build="$(absolute_folder "$1")"
     out="$(absolute_folder "$2")"
+    guide="$(cd "$3" && pwd)"
     local bundle="$build/$SORVIA_BUNDLE_PATH" work="$build/packaging/work"
     local folder="Sorvia-$SORVIA_VERSION-windows-x64"
     rm -rf "$work"
@@ -68,6 +72,7 @@ sorvia_package_windows() {
     # makensis reads the paths from the script's own folder: all of them are absolute.
     makensis -V2 -DVERSION="$SORVIA_VERSION" -DBUNDLE="$bundle" -DLICENSE_FILE="$SORVIA_ROOT/LICENSE" \
         -DBUNDLE_SIZE_KB="$(du -sk "$bundle" | cut -f1)" -DOUTFILE="$out/$(sorvia_installer_name)" \
+        -DGUIDE="$guide" \
         "$SORVIA_ROOT/packaging/windows/Sorvia.nsi"
     cp -R "$bundle" "$SORVIA_ROOT/LICENSE" "$work/$folder/"
     archive_folder "$work" "$folder" "$out/$(sorvia_zip_name)"

@@ -3,7 +3,8 @@
 ; the bundle and its own entry only: the user's presets in %APPDATA% are never touched.
 ;
 ; makensis -DVERSION=1.2.3 -DBUNDLE=<Sorvia.vst3 folder> -DLICENSE_FILE=<LICENSE>
-;          -DBUNDLE_SIZE_KB=<size> -DOUTFILE=<setup.exe> Sorvia.nsi
+;          -DBUNDLE_SIZE_KB=<size> -DOUTFILE=<setup.exe> -DGUIDE=<guide folder> Sorvia.nsi
+; The musician's guide goes beside the uninstaller, with a link in the Start menu.
 ; Silent use: setup.exe /S, and the uninstaller with /S.
 
 Unicode true
@@ -23,6 +24,9 @@ RequestExecutionLevel admin
 !define PUBLISHER_FOLDER "$PROGRAMFILES64\${PUBLISHER}"
 !define UNINSTALLER_FOLDER "${PUBLISHER_FOLDER}\${PRODUCT}"
 !define UNINSTALLER "${UNINSTALLER_FOLDER}\Uninstall ${PRODUCT}.exe"
+!define GUIDE_FOLDER "${UNINSTALLER_FOLDER}\Guide"
+!define START_MENU_FOLDER "$SMPROGRAMS\${PRODUCT}"
+!define GUIDE_LINK "${START_MENU_FOLDER}\${PRODUCT} Guide.lnk"
 
 Name "${PRODUCT} ${VERSION}"
 Caption "${PRODUCT} ${VERSION} Setup"
@@ -55,6 +59,11 @@ Section "Sorvia.vst3"
 
     CreateDirectory "${UNINSTALLER_FOLDER}"
     WriteUninstaller "${UNINSTALLER}"
+    RMDir /r "${GUIDE_FOLDER}"
+    SetOutPath "${GUIDE_FOLDER}"
+    File /r "${GUIDE}\*"
+    CreateDirectory "${START_MENU_FOLDER}"
+    CreateShortcut "${GUIDE_LINK}" "${GUIDE_FOLDER}\index.html"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
@@ -70,6 +79,9 @@ SectionEnd
 Section "Uninstall"
     SetShellVarContext all
     RMDir /r "${BUNDLE_FOLDER}"
+    RMDir /r "${GUIDE_FOLDER}"
+    Delete "${GUIDE_LINK}"
+    RMDir "${START_MENU_FOLDER}"
     Delete "${UNINSTALLER}"
     ; Only when empty: other products of the publisher may share the folder.
     RMDir "${UNINSTALLER_FOLDER}"

@@ -3,13 +3,16 @@
 # dpkg-shlibdeps, nothing from lintian even at its pedantic level, a desktop entry and AppStream
 # metainfo that their validators accept, and, unpacked into a temporary root as dpkg would install
 # it, plug-ins the VST3 and LV2 host tests load, an LV2 bundle lv2_validate and lilv accept, a
-# standalone program that plays through JACK, and a sorvia-render that runs.
-#   test-deb.sh <sorvia_*.deb> <SorviaHostTests binary> <SorviaStandaloneProbe binary>
+# standalone program that plays through JACK, a sorvia-render that runs and a guide that Chromium
+# shows.
+#   test-deb.sh <sorvia_*.deb> <SorviaHostTests binary> <SorviaStandaloneProbe binary> <the build's guide folder>
 set -euo pipefail
-deb="$1" host_tests="$2" standalone_probe="$3"
+deb="$1" host_tests="$2" standalone_probe="$3" guide="$4"
 tests="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-expected_files="./usr/bin/sorvia
+# The musician's guide, every file the build wrote, under /usr/share/doc/sorvia/guide.
+guide_files="$(cd "$guide" && find . -type f | sed 's|^\./|./usr/share/doc/sorvia/guide/|')"
+expected_files="$(sort <<< "./usr/bin/sorvia
 ./usr/bin/sorvia-render
 ./usr/lib/lv2/Sorvia.lv2/dsp.ttl
 ./usr/lib/lv2/Sorvia.lv2/libSorvia.so
@@ -22,7 +25,8 @@ expected_files="./usr/bin/sorvia
 ./usr/share/icons/hicolor/scalable/apps/example.tolvar_audio.sorvia.svg
 ./usr/share/man/man1/sorvia-render.1.gz
 ./usr/share/man/man1/sorvia.1.gz
-./usr/share/metainfo/example.tolvar_audio.sorvia.metainfo.xml"
+./usr/share/metainfo/example.tolvar_audio.sorvia.metainfo.xml
+$guide_files")"
 # Libraries the plug-ins, the program and sorvia-render link, which dpkg-shlibdeps must have found.
 expected_dependencies=(libc6 libstdc++6 libfreetype6 libflac12 libvorbisenc2 libasound2)
 
@@ -71,6 +75,10 @@ echo "== the packaged LV2 bundle as lv2_validate and lilv read it"
 echo "== sorvia-render from the package"
 XDG_CONFIG_HOME="$root/config" "$root/usr/bin/sorvia-render" --list-presets | grep -q "Dream Wash" ||
     fail "the packaged sorvia-render does not list the factory presets"
+
+echo "== the packaged guide in headless Chromium"
+/usr/bin/python3 "$tests/guide/test-guide.py" "$root/usr/share/doc/sorvia/guide" \
+    "$root/usr/bin/sorvia-render" "$root/guide-test"
 
 echo "== the host test against the packaged VST3 and LV2 bundles"
 xvfb-run -a -s "-screen 0 1920x1080x24" "$host_tests" "$root/usr/lib/vst3/Sorvia.vst3" "$root/usr/lib/lv2/Sorvia.lv2" \

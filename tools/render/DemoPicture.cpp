@@ -242,12 +242,12 @@ void drawLegendLine(juce::Graphics& g, juce::Rectangle<int> area,
     }
 }
 
-void drawHeadingAndLegend(juce::Graphics& g, juce::Rectangle<int> heading, juce::Rectangle<int> legend)
+void drawHeadingAndLegend(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> heading,
+                          juce::Rectangle<int> legend)
 {
     g.setColour(textColour);
     g.setFont(juce::Font(22.0f, juce::Font::bold));
-    g.drawText("Sorvia chorus: the same chord dry and through two factory presets", heading,
-               juce::Justification::centredLeft);
+    g.drawText(text, heading, juce::Justification::centredLeft);
 
     drawLegendLine(g, legend,
                    {{dimText, "Top: spectrogram of L+R, 60 Hz to 12 kHz, 100 dB range.   Bottom: level of "},
@@ -262,14 +262,24 @@ namespace DemoPicture
 {
 juce::Image draw(const std::vector<Track>& tracks, double sampleRate)
 {
-    juce::Image image(juce::Image::RGB, imageWidth, imageHeight, true);
+    return draw(tracks, sampleRate, "Sorvia chorus: the same chord dry and through two factory presets",
+                imageWidth);
+}
+
+juce::Image draw(const std::vector<Track>& tracks, double sampleRate, const juce::String& heading, int width)
+{
+    const int height = heading.isEmpty() ? imageHeight - headingHeight - titleHeight : imageHeight;
+    juce::Image image(juce::Image::RGB, width, height, true);
     juce::Graphics g(image);
     g.fillAll(background);
 
-    auto area = juce::Rectangle<int>(imageWidth, imageHeight).reduced(margin);
-    const auto heading = area.removeFromTop(headingHeight);
-    const auto legend = area.removeFromBottom(titleHeight);
-    drawHeadingAndLegend(g, heading, legend);
+    auto area = juce::Rectangle<int>(width, height).reduced(margin);
+    if (heading.isNotEmpty())
+    {
+        const auto headingArea = area.removeFromTop(headingHeight);
+        const auto legend = area.removeFromBottom(titleHeight);
+        drawHeadingAndLegend(g, heading, headingArea, legend);
+    }
 
     area.removeFromLeft(axisLabelWidth);
     const int count = (int)tracks.size();

@@ -16,5 +16,8 @@ struct Track
 };
 
 juce::Image draw(const std::vector<Track>& tracks, double sampleRate);
+// The same picture at another width; with no heading, the heading and legend lines are left out
+// (a page that shows the picture explains it in its own words).
+juce::Image draw(const std::vector<Track>& tracks, double sampleRate, const juce::String& heading, int width);
 bool writePng(const juce::Image& image, const juce::File& file);
 } // namespace DemoPicture
