@@ -102,8 +102,9 @@ class EditorPixels : public ::testing::TestWithParam<Size>
 protected:
     void SetUp() override
     {
-        playSomeAudio(processor);
+        // The output is analysed while a display is open: the editor comes first.
         editor = std::make_unique<SorviaAudioProcessorEditor>(processor);
+        playSomeAudio(processor);
         editor->setSize(GetParam().width, GetParam().height);
     }
 
