@@ -182,4 +182,39 @@ TEST_F(HostAutomation, BypassButtonFadesWithoutAClick)
     EXPECT_EQ(countWetFrames(output, input, switchAt + fadeOutSamples + blockSize, returnAt), 0);
     EXPECT_GT(countWetFrames(output, input, returnAt + blockSize, output.getNumSamples()), 0);
 }
+
+// A project or preset restored while the music plays, as a whole state block: the new settings
+// come in with a cross-fade, not a click, whether or not the voicing changes.
+TEST_F(HostAutomation, AStateRestoredWhilePlayingFadesWithoutAClick)
+{
+    juce::MemoryBlock defaults;
+    plugin->getStateInformation(defaults);
+    for (const bool voicingChanges : {false, true})
+    {
+        SCOPED_TRACE(voicingChanges ? "voicing changes" : "voicing kept");
+        // Every other setting differs from the defaults.
+        for (const auto& [name, value] : {std::pair{"Rate", 0.6f},
+                                          {"Depth", 0.9f},
+                                          {"Mix", 0.85f},
+                                          {"Tone", 0.2f},
+                                          {"Width", 0.1f},
+                                          {"Voice", 0.8f}})
+            automate(*plugin, name, value);
+        automate(*plugin, "Mode", voicingChanges ? 0.0f : 1.0f);
+        juce::MemoryBlock changed;
+        plugin->getStateInformation(changed);
+        plugin->setStateInformation(defaults.getData(), (int)defaults.getSize());
+
+        play();
+        auto played = input;
+        processRange(played, 0, switchAt);
+        plugin->setStateInformation(changed.getData(), (int)changed.getSize());
+        processRange(played, switchAt, played.getNumSamples());
+
+        const float steady = largestSecondDifference(played, 4 * blockSize, switchAt);
+        EXPECT_LE(largestSecondDifference(played, switchAt, switchAt + (int)(0.06 * sampleRate)),
+                  4.0f * steady);
+        plugin->setStateInformation(defaults.getData(), (int)defaults.getSize());
+    }
+}
 } // namespace
