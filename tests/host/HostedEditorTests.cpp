@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <set>
 
 namespace juce
 {
@@ -167,6 +168,81 @@ TEST_F(HostedEditor, RedrawsWhenTheHostAutomatesModeAndPower)
     // The animation may spill a few pixels past the area seen moving; a state change is far more.
     EXPECT_LT(countDifferentPixels(powered, screenshot(), animated), enoughChangedPixels())
         << "the panel did not return to its first look";
+}
+
+namespace
+{
+// What the host receives of the plug-in's parameters: each change, and whether a gesture was open.
+struct GestureRecorder : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureRecorder(juce::AudioProcessor& p) : plugin(p)
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->addListener(this);
+    }
+    ~GestureRecorder() override
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->removeListener(this);
+    }
+    void parameterValueChanged(int index, float) override
+    {
+        changed.insert(index);
+        if (open.count(index) == 0)
+            ++changesOutsideAGesture;
+    }
+    void parameterGestureChanged(int index, bool starting) override
+    {
+        if (starting)
+        {
+            open.insert(index);
+            ++gestures;
+        }
+        else
+            open.erase(index);
+    }
+
+    juce::AudioProcessor& plugin;
+    std::set<int> open, changed;
+    int gestures = 0, changesOutsideAGesture = 0;
+};
+} // namespace
+
+// A click on the editor's power or mode button reaches the host inside a gesture, as a knob's turn
+// does, so a DAW recording automation in touch, latch or write mode records it.
+TEST_F(HostedEditor, ClicksOnPowerAndModeReachTheHostInsideGestures)
+{
+    auto* peer = editor->getPeer();
+    ASSERT_NE(peer, nullptr);
+    // The buttons' centres, in proportion to a 1200 x 800 window whose menu bar takes 72 pixels.
+    const auto at = [this](float x, float y)
+    {
+        return juce::Point<int>((int)(x / 1200.0f * (float)editor->getWidth()),
+                                (int)(y / 800.0f * (float)editor->getHeight()));
+    };
+    const struct
+    {
+        const char* button;
+        juce::Point<int> centre;
+        const char* parameter;
+    } clicks[] = {{"CLASSIC", at(1038.0f, 72.0f + 520.0f), "Mode"},
+                  {"power", at(1089.0f, 72.0f + 138.0f), "Power"}};
+
+    for (const auto& click : clicks)
+    {
+        SCOPED_TRACE(click.button);
+        auto* parameter = findParameter(*plugin, click.parameter);
+        ASSERT_NE(parameter, nullptr);
+        const auto before = parameter->getValue();
+        GestureRecorder host(*plugin);
+        WindowGrab::click(peer->getNativeHandle(), click.centre);
+        pumpMessages();
+
+        EXPECT_NE(parameter->getValue(), before) << "the click did not reach the button";
+        EXPECT_GT(host.gestures, 0);
+        EXPECT_EQ(host.changesOutsideAGesture, 0);
+        EXPECT_TRUE(host.open.empty()) << "every gesture ends";
+    }
 }
 
 // SORVIA_SNAPSHOT=<file.png> keeps a picture of the full-size editor for people to look at.

@@ -72,4 +72,45 @@ juce::Image grab(void* nativeWindowHandle, juce::Rectangle<int> area)
             out.setPixelColour(x, y, juce::Colour(readPixel(*pixels, x, y)));
     return image;
 }
+
+void click(void* nativeWindowHandle, juce::Point<int> point)
+{
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (display == nullptr || nativeWindowHandle == nullptr)
+        return;
+
+    // Down to the innermost window at the point: a hosted editor's view is a child window.
+    auto window = static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(nativeWindowHandle));
+    int x = point.x, y = point.y;
+    for (;;)
+    {
+        Window child = 0, grandChild = 0;
+        int childX = 0, childY = 0;
+        if (!XTranslateCoordinates(display.get(), window, window, x, y, &childX, &childY, &child) ||
+            child == 0)
+            break;
+        XTranslateCoordinates(display.get(), window, child, x, y, &childX, &childY, &grandChild);
+        window = child;
+        x = childX;
+        y = childY;
+    }
+
+    for (const int type : {ButtonPress, ButtonRelease})
+    {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display.get();
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow(display.get());
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.time = CurrentTime;
+        XSendEvent(display.get(), window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                   &event);
+    }
+    XFlush(display.get());
+}
 } // namespace WindowGrab
