@@ -1,5 +1,7 @@
 #include "AppDataFolder.h"
 
+#include "FileReplacement.h"
+
 #include <optional>
 
 namespace
@@ -69,34 +71,21 @@ juce::File newestEarlierFolderWith(const juce::File& versionFolder, const juce::
     return newest;
 }
 
-// JUCE's own copy can report success for a file cut short by a full disk: each copy is compared.
-bool copyVerified(const juce::File& source, const juce::File& copy)
-{
-    if (source.isDirectory())
-    {
-        if (!copy.createDirectory())
-            return false;
-        // Links are left behind: one pointing back up would never end.
-        for (const auto& child : source.findChildFiles(juce::File::findFilesAndDirectories, false))
-            if (!child.isSymbolicLink() && !copyVerified(child, copy.getChildFile(child.getFileName())))
-                return false;
-        return true;
-    }
-    return source.copyFileTo(copy) && copy.hasIdenticalContentTo(source);
-}
-
-// What a later copy adds to a version folder the user already works in: only what is missing, so
-// nothing saved since is overwritten. A file that failed to copy is not left half written.
-bool mergeVerified(const juce::File& source, const juce::File& target)
+// Copies what is missing at target from source, file by file. JUCE's own copy can report success
+// for a file cut short by a full disk, so each copy is compared, and one that failed is not left
+// half written. What already stands at target is kept: a later copy into a version folder the
+// user already works in never overwrites what was saved since. False when anything is missing.
+bool copyVerified(const juce::File& source, const juce::File& target)
 {
     if (source.isDirectory())
     {
         if (!target.isDirectory() && !target.createDirectory())
             return false;
         bool complete = true;
+        // Links are left behind: one pointing back up would never end.
         for (const auto& child : source.findChildFiles(juce::File::findFilesAndDirectories, false))
             if (!child.isSymbolicLink())
-                complete = mergeVerified(child, target.getChildFile(child.getFileName())) && complete;
+                complete = copyVerified(child, target.getChildFile(child.getFileName())) && complete;
         return complete;
     }
     if (target.exists())
@@ -107,9 +96,17 @@ bool mergeVerified(const juce::File& source, const juce::File& target)
     return false;
 }
 
+bool copyEntries(const juce::File& from, const juce::File& to, const juce::StringArray& entries)
+{
+    bool complete = true;
+    for (const auto& entry : entries)
+        if (const auto source = from.getChildFile(entry); source.exists())
+            complete = copyVerified(source, to.getChildFile(entry)) && complete;
+    return complete;
+}
+
 const juce::String pendingCopyMarker{".carry-forward-pending"};
 const juce::String stagingSuffix{".incomplete"};
-const juce::RelativeTime abandonedAfter = juce::RelativeTime::minutes(10);
 
 juce::StringArray userEntries()
 {
@@ -123,34 +120,8 @@ void completePendingCarryForward(const juce::File& versionFolder)
     if (!marker.existsAsFile())
         return;
     const auto earlier = newestEarlierFolderWith(versionFolder, userEntries());
-    bool complete = true;
-    for (const auto& entry : userEntries())
-        if (const auto source = earlier.getChildFile(entry); earlier != juce::File() && source.exists())
-            complete = mergeVerified(source, versionFolder.getChildFile(entry)) && complete;
-    if (complete)
+    if (earlier == juce::File() || copyEntries(earlier, versionFolder, userEntries()))
         marker.deleteFile();
-}
-
-// A copy that a crash cut short leaves its hidden staging folder: removed once it is clearly no
-// longer being built by another instance starting at the same moment.
-void removeAbandonedStaging(const juce::File& versionFolder)
-{
-    const auto cutOff = juce::Time::getCurrentTime() - abandonedAfter;
-    for (const auto& folder : versionFolder.getParentDirectory().findChildFiles(
-             juce::File::findDirectories, false, "." + versionFolder.getFileName() + stagingSuffix + "*"))
-        if (folder.getLastModificationTime() < cutOff)
-            folder.deleteRecursively();
-}
-
-bool copyEntries(const juce::File& from, const juce::File& to, const juce::StringArray& entries)
-{
-    for (const auto& entry : entries)
-    {
-        const auto source = from.getChildFile(entry);
-        if (source.exists() && !copyVerified(source, to.getChildFile(entry)))
-            return false;
-    }
-    return true;
 }
 } // namespace
 
@@ -212,7 +183,10 @@ bool createVersionFolder(const juce::File& versionFolder)
 {
     if (versionFolder == juce::File())
         return false;
-    removeAbandonedStaging(versionFolder);
+    // A copy that a crash cut short leaves its hidden staging folder behind.
+    FileReplacement::removeAbandoned(versionFolder.getParentDirectory(),
+                                     "." + versionFolder.getFileName() + stagingSuffix + "*",
+                                     juce::File::findDirectories);
     if (versionFolder.isDirectory())
     {
         completePendingCarryForward(versionFolder);

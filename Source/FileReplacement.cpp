@@ -4,7 +4,7 @@ namespace FileReplacement
 {
 namespace
 {
-const juce::RelativeTime leftoverAge = juce::RelativeTime::minutes(10);
+const juce::RelativeTime abandonedAfter = juce::RelativeTime::minutes(10);
 
 // ".<target name>.<random hex>.partial": hidden, and never of the target's own extension.
 juce::File temporaryFileFor(const juce::File& target)
@@ -40,13 +40,18 @@ Outcome writeXml(const juce::XmlElement& document, const juce::File& target)
     return replaceFileContents(target, text.getData(), text.getDataSize());
 }
 
-void removeLeftovers(const juce::File& folder)
+void removeAbandoned(const juce::File& folder, const juce::String& wildcard, int types)
 {
     if (folder == juce::File() || !folder.isDirectory())
         return;
-    const auto cutOff = juce::Time::getCurrentTime() - leftoverAge;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, ".*" + temporaryExtension))
-        if (file.getLastModificationTime() < cutOff)
-            file.deleteFile();
+    const auto cutOff = juce::Time::getCurrentTime() - abandonedAfter;
+    for (const auto& entry : folder.findChildFiles(types, false, wildcard))
+        if (entry.getLastModificationTime() < cutOff)
+            entry.deleteRecursively();
+}
+
+void removeLeftovers(const juce::File& folder)
+{
+    removeAbandoned(folder, ".*" + temporaryExtension, juce::File::findFiles);
 }
 } // namespace FileReplacement

@@ -21,7 +21,11 @@ Outcome writeXml(const juce::XmlElement& document, const juce::File& target);
 // this extension, so that no listing of the target's kind ever shows one.
 inline const juce::String temporaryExtension{".partial"};
 
-// Removes from folder the temporary files of writes that were cut short, leaving those of writes
-// that may still be running (modified within the last few minutes).
+// Removes from folder the entries matching wildcard (files or folders, as types says) that nothing
+// has touched for some minutes: what a process that died while writing left, never what another
+// instance may be writing now.
+void removeAbandoned(const juce::File& folder, const juce::String& wildcard, int types);
+
+// The temporary files of this namespace's writes that were cut short.
 void removeLeftovers(const juce::File& folder);
 } // namespace FileReplacement

@@ -105,8 +105,7 @@ float ChorusEngine::completeTransitionIfDone(float gain, const ChorusControls& c
 
     // The fade-out has finished: the output is dry, the request and the new sound can take over.
     carryOutPendingRequest();
-    holding = false;
-    remembered = current;
+    holding = false; // the block's end remembers the current sound
     updateToneFilter(current.tone);
     if (pending.powerOn)
         startFadeIn();

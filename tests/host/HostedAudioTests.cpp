@@ -148,21 +148,6 @@ TEST_F(HostAutomation, ModeChangeDipsToDryAndReturnsToTheChorus)
               output.getNumSamples() - backToChorus);
     EXPECT_TRUE(allFinite(output));
 }
-} // namespace
-
-namespace
-{
-float largestSecondDifference(const juce::AudioBuffer<float>& audio, int start, int end)
-{
-    float largest = 0.0f;
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = std::max(start, 2); i < end; ++i)
-            largest = std::max(largest,
-                               std::abs(audio.getSample(channel, i) - 2.0f * audio.getSample(channel, i - 1) +
-                                        audio.getSample(channel, i - 2)));
-    return largest;
-}
-
 // The DAW's own bypass button cross-fades like the power switch: no click on either edge, and the
 // untouched input while bypassed.
 TEST_F(HostAutomation, BypassButtonFadesWithoutAClick)

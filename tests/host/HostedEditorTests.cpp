@@ -4,12 +4,12 @@
 
 #include "HostedSorvia.h"
 #include "WindowGrab.h"
+#include "support/GestureRecorder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
-#include <set>
 
 namespace juce
 {
@@ -169,44 +169,6 @@ TEST_F(HostedEditor, RedrawsWhenTheHostAutomatesModeAndPower)
     EXPECT_LT(countDifferentPixels(powered, screenshot(), animated), enoughChangedPixels())
         << "the panel did not return to its first look";
 }
-
-namespace
-{
-// What the host receives of the plug-in's parameters: each change, and whether a gesture was open.
-struct GestureRecorder : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureRecorder(juce::AudioProcessor& p) : plugin(p)
-    {
-        for (auto* parameter : plugin.getParameters())
-            parameter->addListener(this);
-    }
-    ~GestureRecorder() override
-    {
-        for (auto* parameter : plugin.getParameters())
-            parameter->removeListener(this);
-    }
-    void parameterValueChanged(int index, float) override
-    {
-        changed.insert(index);
-        if (open.count(index) == 0)
-            ++changesOutsideAGesture;
-    }
-    void parameterGestureChanged(int index, bool starting) override
-    {
-        if (starting)
-        {
-            open.insert(index);
-            ++gestures;
-        }
-        else
-            open.erase(index);
-    }
-
-    juce::AudioProcessor& plugin;
-    std::set<int> open, changed;
-    int gestures = 0, changesOutsideAGesture = 0;
-};
-} // namespace
 
 // A click on the editor's power or mode button reaches the host inside a gesture, as a knob's turn
 // does, so a DAW recording automation in touch, latch or write mode records it.

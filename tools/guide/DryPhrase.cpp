@@ -1,5 +1,7 @@
 #include "DryPhrase.h"
 
+#include "../render/PluckedString.h"
+
 #include <array>
 #include <cmath>
 #include <vector>
@@ -10,7 +12,6 @@ constexpr double noteGapSeconds = 0.25;  // eighth notes at 120 beats a minute
 constexpr double strumGapSeconds = 0.03; // between the strings of the closing strum
 constexpr double closingRingSeconds = 1.6;
 constexpr double fadeOutSeconds = 0.4;
-constexpr float stringDecay = 0.996f; // loss per trip round the string
 constexpr float peakLevel = 0.5f;
 constexpr int noiseSeed = 11; // the same phrase on every run
 
@@ -26,24 +27,10 @@ double hzOfMidiNote(int note)
     return 440.0 * std::pow(2.0, (note - 69) / 12.0);
 }
 
-// Karplus-Strong: a noise burst circulating in a delay line one period long, averaged on each
-// trip, rings and darkens like a plucked string. Velocity scales the burst.
 void pluck(std::vector<float>& mono, int note, double startSeconds, float velocity, juce::Random& random)
 {
-    const int period = juce::jmax(2, juce::roundToInt(DryPhrase::sampleRate / hzOfMidiNote(note)));
-    std::vector<float> line((size_t)period);
-    for (auto& sample : line)
-        sample = velocity * (random.nextFloat() * 2.0f - 1.0f);
-
-    size_t position = 0;
-    for (size_t i = (size_t)juce::roundToInt(startSeconds * DryPhrase::sampleRate); i < mono.size(); ++i)
-    {
-        const size_t next = (position + 1) % line.size();
-        const float out = line[position];
-        line[position] = stringDecay * 0.5f * (out + line[next]);
-        mono[i] += out;
-        position = next;
-    }
+    addPluckedString(mono, hzOfMidiNote(note), DryPhrase::sampleRate,
+                     juce::roundToInt(startSeconds * DryPhrase::sampleRate), velocity, random);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "AudioFileRender.h"
 #include "DemoPicture.h"
 #include "HostLikeRun.h"
+#include "PluckedString.h"
 
 #include <vector>
 
@@ -12,7 +13,6 @@ constexpr double sampleRate = 48000.0;
 constexpr double clipSeconds = 4.0;
 constexpr double fadeOutSeconds = 0.5;   // the clip ends in silence, so renders need no tail
 constexpr double strumGapSeconds = 0.03; // between successive strings, low to high
-constexpr float stringDecay = 0.996f;    // loss per trip round the string
 constexpr float peakLevel = 0.5f;        // about -6 dBFS
 constexpr int noiseSeed = 7;             // the same clip on every run
 constexpr std::array<double, 5> chordHz{130.81, 196.00, 293.66, 329.63, 493.88}; // C3 G3 D4 E4 B4
@@ -26,26 +26,6 @@ constexpr std::array<RenderedPreset, 2> presets{
     {{"Dream Wash", "dream-wash.wav"}, {"Classic Clean", "classic-clean.wav"}}};
 constexpr const char* dryFileName = "dry.wav";
 constexpr const char* pictureFileName = "demo.png";
-
-// Karplus-Strong: a noise burst circulating in a delay line one period long, averaged on
-// each trip, rings and darkens like a plucked string.
-void addPluckedString(std::vector<float>& mono, double frequency, int startSample, juce::Random& random)
-{
-    const int period = juce::jmax(2, juce::roundToInt(sampleRate / frequency));
-    std::vector<float> line((size_t)period);
-    for (auto& sample : line)
-        sample = random.nextFloat() * 2.0f - 1.0f;
-
-    size_t position = 0;
-    for (size_t i = (size_t)startSample; i < mono.size(); ++i)
-    {
-        const size_t next = (position + 1) % line.size();
-        const float out = line[position];
-        line[position] = stringDecay * 0.5f * (out + line[next]);
-        mono[i] += out;
-        position = next;
-    }
-}
 
 void fadeOutAndNormalise(std::vector<float>& mono)
 {
@@ -68,8 +48,8 @@ juce::AudioBuffer<float> synthesisePluckedChord()
     std::vector<float> mono((size_t)juce::roundToInt(clipSeconds * sampleRate), 0.0f);
     juce::Random random(noiseSeed);
     for (size_t note = 0; note < chordHz.size(); ++note)
-        addPluckedString(mono, chordHz[note], juce::roundToInt((double)note * strumGapSeconds * sampleRate),
-                         random);
+        addPluckedString(mono, chordHz[note], sampleRate,
+                         juce::roundToInt((double)note * strumGapSeconds * sampleRate), 1.0f, random);
     fadeOutAndNormalise(mono);
 
     juce::AudioBuffer<float> stereo(2, (int)mono.size());

@@ -1,11 +1,11 @@
 #include "presets/FactoryPresets.h"
+#include "support/GestureRecorder.h"
 #include "support/ProcessorDriver.h"
 #include "support/TempAppData.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 
 using Transition = ChorusEngine::Transition;
 
@@ -174,41 +174,6 @@ TEST_F(PresetOperations, ModeValuesRoundToTheNearestVoicing)
     }
     processor.setParameterValue("nothing", 1.0f); // unknown IDs are ignored
 }
-
-namespace
-{
-// What a host sees of the parameters: each change, and whether a gesture was open around it.
-struct GestureRecorder : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureRecorder(SorviaAudioProcessor& p) : processor(p)
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->addListener(this);
-    }
-    ~GestureRecorder() override
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->removeListener(this);
-    }
-    void parameterValueChanged(int index, float) override
-    {
-        ++changes;
-        if (open.count(index) == 0)
-            ++changesOutsideAGesture;
-    }
-    void parameterGestureChanged(int index, bool starting) override
-    {
-        if (starting)
-            open.insert(index);
-        else
-            open.erase(index);
-    }
-
-    SorviaAudioProcessor& processor;
-    std::set<int> open;
-    int changes = 0, changesOutsideAGesture = 0;
-};
-} // namespace
 
 // A host recording automation in touch, latch or write mode hears our own changes as it hears a
 // knob's: every value inside a begun and ended gesture.

@@ -1,3 +1,4 @@
+#include "support/AudioChecks.h"
 #include "support/ProcessorDriver.h"
 #include "support/TempAppData.h"
 
@@ -387,13 +388,7 @@ public:
 
     float largestSecondDifference(int from, int to) const
     {
-        float largest = 0.0f;
-        for (int c = 0; c < 2; ++c)
-            for (int i = std::max(from, 2); i < to; ++i)
-                largest =
-                    std::max(largest, std::abs(output.getSample(c, i) - 2.0f * output.getSample(c, i - 1) +
-                                               output.getSample(c, i - 2)));
-        return largest;
+        return ::largestSecondDifference(output, from, to);
     }
 
     float peak(int from, int to) const
