@@ -471,11 +471,12 @@ void SorviaGUI::paint(juce::Graphics& g)
     // The display's face is part of the background, so the background follows the power state
     // the display is drawn for.
     const bool displayPowered = audioProcessor.isPowerOn();
-    if (backgroundDirty || backgroundImage.isNull() || backgroundImage.getBounds() != getLocalBounds() ||
-        backgroundPowered != displayPowered)
-        rebuildBackground(displayPowered);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (backgroundDirty || backgroundImage.isNull() ||
+        backgroundImage.getBounds() != backgroundBoundsAt(scale) || backgroundPowered != displayPowered)
+        rebuildBackground(displayPowered, scale);
 
-    g.drawImageAt(backgroundImage, 0, 0);
+    drawBackground(g, scale);
     if (displayPowered)
         drawRibbon(g, displayArea.toFloat());
 }

@@ -115,7 +115,11 @@ private:
     void layOutKnobColumns();
 
     //== Background and display ====================================================================
-    void rebuildBackground(bool displayPowered);
+    // The background is cached in the screen's own pixels (scale: device pixels per component
+    // unit), so that a scaled window shows it as sharp as what is drawn live.
+    juce::Rectangle<int> backgroundBoundsAt(float scale) const;
+    void rebuildBackground(bool displayPowered, float scale);
+    void drawBackground(juce::Graphics& g, float scale) const;
     void drawPlate(juce::Graphics& g);
     void drawHeaderPanel(juce::Graphics& g);
     void drawControlsStrip(juce::Graphics& g);

@@ -31,15 +31,25 @@ void fillSheen(juce::Graphics& g, juce::Rectangle<float> area, float cornerSize,
 
 //== Background ====================================================================================
 
-void SorviaGUI::rebuildBackground(bool displayPowered)
+juce::Rectangle<int> SorviaGUI::backgroundBoundsAt(float scale) const
+{
+    return scale == 1.0f ? getLocalBounds()
+                         : (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+}
+
+void SorviaGUI::rebuildBackground(bool displayPowered, float scale)
 {
     constexpr int chorusFrameInsetX = 6, modeFrameInsetX = 4, frameInsetY = 2;
 
-    if (getWidth() <= 0 || getHeight() <= 0)
+    const auto bounds = backgroundBoundsAt(scale);
+    if (bounds.isEmpty())
         return;
 
-    backgroundImage = juce::Image(juce::Image::ARGB, getWidth(), getHeight(), true, juce::NativeImageType());
+    backgroundImage =
+        juce::Image(juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::NativeImageType());
     juce::Graphics g(backgroundImage);
+    if (scale != 1.0f)
+        g.addTransform(juce::AffineTransform::scale(scale));
     drawPlate(g);
     drawHeaderPanel(g);
     drawControlsStrip(g);
@@ -50,6 +60,21 @@ void SorviaGUI::rebuildBackground(bool displayPowered)
     backgroundImage = backgroundImage.convertedToFormat(juce::Image::RGB);
     backgroundPowered = displayPowered;
     backgroundDirty = false;
+}
+
+// Copied pixel for pixel: undoing the window's scale leaves a whole-pixel offset, and where
+// the window's origin falls between device pixels the nearest one is taken rather than
+// resampling the whole picture.
+void SorviaGUI::drawBackground(juce::Graphics& g, float scale) const
+{
+    if (scale == 1.0f)
+    {
+        g.drawImageAt(backgroundImage, 0, 0);
+        return;
+    }
+    juce::Graphics::ScopedSaveState savedState(g);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed(backgroundImage, juce::AffineTransform::scale(1.0f / scale));
 }
 
 void SorviaGUI::drawPlate(juce::Graphics& g)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -179,6 +180,98 @@ TEST_P(EditorPixels, OnlyTheAnimatedAreaMovesWithTime)
             << moved.area.toString() << " outside " << animated.toString();
     }
 }
+
+// A host that scales its windows (display scaling on most laptops) shows the cached background as
+// sharp as at 1x: across each of its edges the picture steps from one side to the other as
+// steeply, in device pixels, as it does unscaled. A 1x picture stretched to fit halves the steps.
+class ScaledPanel : public ::testing::TestWithParam<float>
+{
+protected:
+    // A short run of component units across one edge of the background, sampled at every device pixel.
+    struct Profile
+    {
+        const char* what;
+        juce::Point<float> from, to;
+        // Unpowered, the display's outline and its inner face are a pixel apart: at 1x their
+        // half-covered rows add up to a step no sharper drawing repeats.
+        bool poweredOnly = false;
+    };
+
+    std::vector<Profile> profilesAcrossCachedEdges() const
+    {
+        const auto areas = panel.getAreas();
+        const auto chorus = areas.chorus.toFloat(), display = areas.display.toFloat(),
+                   header = areas.header.toFloat();
+        const auto mode = areas.mode.toFloat();
+        const float plateTop = 0.04f * (float)panel.getHeight(), middle = (float)panel.getWidth() / 2;
+        const float glowX = header.getX() + 0.24f * header.getWidth();
+        const float captionY = mode.getY() + 2.0f;
+        return {
+            {"the panel's border", {middle, plateTop - 5}, {middle, plateTop + 5}},
+            {"the header's glow line", {glowX, header.getCentreY() - 8}, {glowX, header.getCentreY() + 8}},
+            {"the CHORUS frame",
+             {chorus.getX(), chorus.getCentreY()},
+             {chorus.getX() + 12, chorus.getCentreY()}},
+            {"the MODE caption", {mode.getX() + 4, captionY}, {mode.getRight() - 4, captionY}},
+            {"the display's face",
+             {display.getCentreX(), display.getY() - 5},
+             {display.getCentreX(), display.getY() + 5},
+             true},
+        };
+    }
+
+    // The largest change in any channel between neighbouring device pixels along the profile.
+    static int steepestStep(const juce::Image& image, float scale, const Profile& profile)
+    {
+        const auto device = [scale](juce::Point<float> p) { return (p * scale).toInt(); };
+        const auto from = device(profile.from), to = device(profile.to);
+        const int length = juce::jmax(std::abs(to.x - from.x), std::abs(to.y - from.y));
+        const juce::Point<int> direction{juce::jlimit(-1, 1, to.x - from.x),
+                                         juce::jlimit(-1, 1, to.y - from.y)};
+        int steepest = 0;
+        for (int i = 0; i < length; ++i)
+        {
+            const auto p = image.getPixelAt(from.x + direction.x * i, from.y + direction.y * i);
+            const auto q = image.getPixelAt(from.x + direction.x * (i + 1), from.y + direction.y * (i + 1));
+            steepest = juce::jmax(steepest, std::abs(p.getRed() - q.getRed()),
+                                  std::abs(p.getGreen() - q.getGreen()), std::abs(p.getBlue() - q.getBlue()));
+        }
+        return steepest;
+    }
+
+    TempAppData appData;
+    SorviaAudioProcessor processor;
+    SorviaGUI panel{processor};
+};
+
+TEST_P(ScaledPanel, CachedBackgroundIsAsSharpAsUnscaled)
+{
+    // A picture stretched to fit keeps about 1 / scale of the unscaled step: two thirds at most here.
+    constexpr double sharpShare = 0.8;
+    const float scale = GetParam();
+    panel.setSize(1200, 800);
+    for (const bool powered : {false, true})
+    {
+        processor.setParameterValue("power", powered ? 1.0f : 0.0f);
+        panel.timerCallback();
+        const auto unscaled = panel.createComponentSnapshot(panel.getLocalBounds(), true, 1.0f);
+        const auto scaled = panel.createComponentSnapshot(panel.getLocalBounds(), true, scale);
+        ASSERT_EQ(scaled.getWidth(), juce::roundToInt(1200 * scale));
+        for (const auto& profile : profilesAcrossCachedEdges())
+        {
+            if (profile.poweredOnly && !powered)
+                continue;
+            const int reference = steepestStep(unscaled, 1.0f, profile);
+            ASSERT_GT(reference, 8) << profile.what << " is not where the profile crosses";
+            EXPECT_GE(steepestStep(scaled, scale, profile), sharpShare * reference)
+                << profile.what << " at scale " << scale << (powered ? ", powered" : ", unpowered");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtHostScales, ScaledPanel, ::testing::Values(1.5f, 2.0f),
+                         [](const auto& info)
+                         { return info.param == 2.0f ? std::string("x2") : std::string("x1_5"); });
 
 INSTANTIATE_TEST_SUITE_P(AtThreeSizes, EditorPixels, ::testing::ValuesIn(sizes),
                          [](const auto& info) {
