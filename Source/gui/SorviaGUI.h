@@ -139,16 +139,16 @@ private:
     {
         double phase1, phase2, phase3;
         double operator()(double u) const;
+        // The same, with the envelope at u already known: it does not move with time.
+        double withEnvelope(double u, double envelope) const;
     };
     static RibbonWave ribbonWaveAt(double seconds);
     double animationSeconds() const;
     void collectRibbonPoints(float left, float step, float ribbonHeight, float centreY,
                              const SpectrumAnalyser::Bands& bands, const RibbonWave& wave);
-    static void buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave,
-                                     juce::Path& line, juce::Path& shadow);
+    void buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave);
     void drawRibbonBars(juce::Graphics& g) const;
-    static void strokeCentreLine(juce::Graphics& g, juce::Rectangle<float> ribbon, const juce::Path& line,
-                                 const juce::Path& shadow);
+    void strokeCentreLine(juce::Graphics& g, juce::Rectangle<float> ribbon) const;
 
     SorviaAudioProcessor& audioProcessor;
 
@@ -188,6 +188,11 @@ private:
         void clear();
         size_t size() const { return x.size(); }
     } ribbonPoints;
+
+    // The centre line's envelope at each of its points, for the present width; and the line and
+    // its shadow, rebuilt every frame in storage kept from the last.
+    std::vector<double> centreLineEnvelope;
+    juce::Path centreLine, centreShadow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SorviaGUI)
 };

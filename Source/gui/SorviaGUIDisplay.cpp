@@ -265,10 +265,29 @@ double waveBound()
 
 double SorviaGUI::RibbonWave::operator()(double u) const
 {
+    return withEnvelope(u, envelopeAt(u));
+}
+
+double SorviaGUI::RibbonWave::withEnvelope(double u, double envelope) const
+{
     const double waves = fastWaveAmplitude * std::sin(15.0 * u - phase2) + std::sin(7.2 * u + phase1) +
                          slowWaveAmplitude * std::cos(4.4 * u + phase3);
-    return waves * waveShare * envelopeAt(u);
+    return waves * waveShare * envelope;
 }
+
+namespace
+{
+// The centre line has a point per pixel of the ribbon's width.
+int centreLinePointsFor(juce::Rectangle<float> ribbon)
+{
+    return juce::jmax(2, (int)std::ceil(ribbon.getWidth()));
+}
+
+double centreLinePosition(int point, int count)
+{
+    return (double)point / (double)(count - 1);
+}
+} // namespace
 
 // How far above or below the centre line anything of the ribbon can be drawn at any time: the
 // bars with their overhang and the centre line with its glow and its dropped shadow.
@@ -304,6 +323,13 @@ void SorviaGUI::layOutAnimatedArea()
     const int bottom = (int)std::ceil(display.getCentreY() + reach);
     animatedArea =
         displayArea.getIntersection({displayArea.getX(), top, displayArea.getWidth(), bottom - top});
+
+    const int count = centreLinePointsFor(ribbon);
+    centreLineEnvelope.resize((size_t)count);
+    for (int j = 0; j < count; ++j)
+        centreLineEnvelope[(size_t)j] = envelopeAt(centreLinePosition(j, count));
+    centreLine.preallocateSpace(3 * count);
+    centreShadow.preallocateSpace(3 * count);
 }
 
 // The ribbon's motion comes from the clock alone, so its speed does not depend on the frame rate.
@@ -376,11 +402,10 @@ void SorviaGUI::drawRibbon(juce::Graphics& g, juce::Rectangle<float> area)
         return;
     collectRibbonPoints(area.getX(), step, ribbon.getHeight(), centreY, bands, wave);
 
-    juce::Path line, shadow;
-    buildCentreLinePaths(ribbon, centreY, wave, line, shadow);
+    buildCentreLinePaths(ribbon, centreY, wave);
 
     drawRibbonBars(g);
-    strokeCentreLine(g, ribbon, line, shadow);
+    strokeCentreLine(g, ribbon);
 }
 
 void SorviaGUI::collectRibbonPoints(float left, float step, float ribbonHeight, float centreY,
@@ -425,16 +450,21 @@ void SorviaGUI::collectRibbonPoints(float left, float step, float ribbonHeight, 
     }
 }
 
-void SorviaGUI::buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave,
-                                     juce::Path& line, juce::Path& shadow)
+void SorviaGUI::buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave)
 {
-    const int count = juce::jmax(2, (int)std::ceil(ribbon.getWidth()));
+    auto& line = centreLine;
+    auto& shadow = centreShadow;
+    line.clear();
+    shadow.clear();
+    const int count = centreLinePointsFor(ribbon);
+    const bool envelopeKnown = (int)centreLineEnvelope.size() == count;
     bool started = false;
     for (int j = 0; j < count; ++j)
     {
-        const double u = (double)j / (double)(count - 1);
+        const double u = centreLinePosition(j, count);
+        const double n = envelopeKnown ? wave.withEnvelope(u, centreLineEnvelope[(size_t)j]) : wave(u);
         const auto px = (float)(u * ribbon.getWidth() + ribbon.getX());
-        const auto py = (float)(wave(u) * ribbon.getHeight() * centreLineSwing + centreY);
+        const auto py = (float)(n * ribbon.getHeight() * centreLineSwing + centreY);
         if (!std::isfinite(px) || !std::isfinite(py))
             continue;
 
@@ -471,22 +501,26 @@ void SorviaGUI::drawRibbonBars(juce::Graphics& g) const
     }
 }
 
-void SorviaGUI::strokeCentreLine(juce::Graphics& g, juce::Rectangle<float> ribbon, const juce::Path& line,
-                                 const juce::Path& shadow)
+// Along this smooth line no joint turns by the tenth of a radian at which a curved joint would
+// add an arc: a bevelled joint draws the same outline (within a level of anti-aliasing) without
+// the two arctangents a curved one takes per point.
+void SorviaGUI::strokeCentreLine(juce::Graphics& g, juce::Rectangle<float> ribbon) const
 {
     constexpr juce::uint8 lineGlowAlpha = 0x14, shadowGlowAlpha = 0x12;
-    const juce::PathStrokeType::JointStyle curved = juce::PathStrokeType::curved;
+    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::beveled;
     const juce::PathStrokeType::EndCapStyle rounded = juce::PathStrokeType::rounded;
+    const auto& line = centreLine;
+    const auto& shadow = centreShadow;
 
     g.setColour(tealAccent.withAlpha(lineGlowAlpha));
-    g.strokePath(line, {lineGlowThickness, curved, rounded});
+    g.strokePath(line, {lineGlowThickness, joint, rounded});
     g.setColour(purpleAccent.withAlpha(shadowGlowAlpha));
-    g.strokePath(shadow, {shadowGlowThickness, curved, rounded});
+    g.strokePath(shadow, {shadowGlowThickness, joint, rounded});
 
     const float midY = ribbon.getY() + ribbon.getHeight() / 2;
     juce::ColourGradient gradient{greenAccent,       ribbon.getX(), midY, purpleAccent,
                                   ribbon.getRight(), midY,          false};
     gradient.addColour(0.5, blueAccent);
     g.setGradientFill(gradient);
-    g.strokePath(line, {lineThickness, curved, rounded});
+    g.strokePath(line, {lineThickness, joint, rounded});
 }
