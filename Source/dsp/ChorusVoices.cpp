@@ -21,6 +21,28 @@ constexpr float toneChangeThreshold = 0.001f;
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 } // namespace
 
+// The stages below are inlined into both builds of the chunk, so each is compiled for both.
+#if defined(__GNUC__) || defined(__clang__)
+#define SORVIA_STAGE inline __attribute__((always_inline))
+#else
+#define SORVIA_STAGE inline
+#endif
+
+bool ChorusVoices::processorHasWideVectors() noexcept
+{
+#if SORVIA_WIDE_VECTORS
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+bool ChorusVoices::useWideVectors(bool wanted) noexcept
+{
+    wideVectors = wanted && processorHasWideVectors();
+    return wideVectors;
+}
+
 // Starts as a second-order pass-through, so the later low-pass coefficients fit the same
 // storage without reallocating.
 ChorusVoices::ChorusVoices() : toneCoefficients(std::array<float, 6>{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f})
@@ -126,35 +148,26 @@ int ChorusVoices::chunkLengthFor(const Modulation& m) const noexcept
 // vector code, with the offsets' sines and cosines taken once per block (angle-sum identity).
 void ChorusVoices::computeTapTimes(const Modulation& m, int numSamples, TapTimes& times) const noexcept
 {
-    ChunkBuffer phasesA, phasesB;
-    float phaseA = lfoPhaseA, phaseB = lfoPhaseB;
-    for (int i = 0; i < numSamples; ++i)
+#if SORVIA_WIDE_VECTORS
+    if (wideVectors)
     {
-        phasesA[(size_t)i] = phaseA;
-        phasesB[(size_t)i] = phaseB;
-        phaseA = wrapPhase(phaseA + m.incrementA);
-        phaseB = wrapPhase(phaseB + m.incrementB);
+        computeTapTimesWide(m, numSamples, times);
+        return;
     }
-    times.phaseAAfter = phaseA;
-    times.phaseBAfter = phaseB;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto k = (size_t)i;
-        const auto a = sineCosine(phasesA[k]);
-        const auto b = sineCosine(phasesB[k]);
-        const float sAR = a.sin * m.rightA.cos + a.cos * m.rightA.sin;
-        const float sBL = b.sin * m.leftB.cos + b.cos * m.leftB.sin;
-        const float sBR = b.sin * m.rightB.cos + b.cos * m.rightB.sin;
-
-        times.aLeft[k] = tapDelay(a.sin, m.sweepA, m.baseA, m.sampleRate);
-        times.aRight[k] = tapDelay(sAR, m.sweepA, m.baseA, m.sampleRate);
-        times.bLeft[k] = tapDelay(sBL, m.sweepB, m.baseB, m.sampleRate);
-        times.bRight[k] = tapDelay(sBR, m.sweepB, m.baseB, m.sampleRate);
-    }
+#endif
+    computeTapTimesOnce(m, numSamples, times);
 }
 
-bool ChorusVoices::startChunk() noexcept
+void ChorusVoices::computeTapTimesWide(const Modulation& m, int numSamples, TapTimes& times) const noexcept
+{
+#include "dsp/ChorusVoicesTapTimes.inc"
+}
+
+void ChorusVoices::computeTapTimesOnce(const Modulation& m, int numSamples, TapTimes& times) const noexcept {
+#include "dsp/ChorusVoicesTapTimes.inc"
+}
+
+SORVIA_STAGE bool ChorusVoices::startChunk() noexcept
 {
     if (!isPrepared())
         return false;
@@ -163,8 +176,9 @@ bool ChorusVoices::startChunk() noexcept
     return true;
 }
 
-void ChorusVoices::tapLine(std::vector<float>& line, const float* input, float* output, const float* delaysA,
-                           const float* delaysB, int numSamples, float voiceBlend) const noexcept
+SORVIA_STAGE void ChorusVoices::tapLine(std::vector<float>& line, const float* input, float* output,
+                                        const float* delaysA, const float* delaysB, int numSamples,
+                                        float voiceBlend) const noexcept
 {
     writeChunk(line, input, numSamples);
     readTaps(line, delaysA, delaysB, numSamples, voiceBlend, output);
@@ -193,6 +207,26 @@ void ChorusVoices::processChannel(int channel, const float* input, float* output
 void ChorusVoices::processStereo(const float* inputL, const float* inputR, float* outputL, float* outputR,
                                  const TapTimes& times, int numSamples, const VoiceMix& voiceMix) noexcept
 {
+#if SORVIA_WIDE_VECTORS
+    if (wideVectors)
+    {
+        processStereoWide(inputL, inputR, outputL, outputR, times, numSamples, voiceMix);
+        return;
+    }
+#endif
+    processStereoOnce(inputL, inputR, outputL, outputR, times, numSamples, voiceMix);
+}
+
+void ChorusVoices::processStereoWide(const float* inputL, const float* inputR, float* outputL, float* outputR,
+                                     const TapTimes& times, int numSamples, const VoiceMix& voiceMix) noexcept
+{
+    processStereoOnce(inputL, inputR, outputL, outputR, times, numSamples, voiceMix);
+}
+
+SORVIA_STAGE void ChorusVoices::processStereoOnce(const float* inputL, const float* inputR, float* outputL,
+                                                  float* outputR, const TapTimes& times, int numSamples,
+                                                  const VoiceMix& voiceMix) noexcept
+{
     if (!startChunk())
     {
         std::copy(inputL, inputL + numSamples, outputL);
@@ -218,7 +252,8 @@ void ChorusVoices::processStereo(const float* inputL, const float* inputR, float
     saturateAndMix(inputR, outputR, numSamples, voiceMix);
 }
 
-void ChorusVoices::writeChunk(std::vector<float>& line, const float* input, int numSamples) const noexcept
+SORVIA_STAGE void ChorusVoices::writeChunk(std::vector<float>& line, const float* input,
+                                           int numSamples) const noexcept
 {
     // A NaN or infinity from the host would otherwise live on in the line and the filter state;
     // the dry path still carries exactly what the host sent.
@@ -251,8 +286,8 @@ void ChorusVoices::writeWhileIdle(const float* left, const float* right, int num
 
 // Where each read lands, then the reads: the positions are vector arithmetic, only the loads
 // and the interpolation go sample by sample. The same arithmetic as readDelayBehind.
-void ChorusVoices::locateReads(int length, const float* delays, int numSamples,
-                               ReadPositions& reads) const noexcept
+SORVIA_STAGE void ChorusVoices::locateReads(int length, const float* delays, int numSamples,
+                                            ReadPositions& reads) const noexcept
 {
     const float maxDelay = (float)(length - 2);
     const int start =
@@ -273,8 +308,8 @@ void ChorusVoices::locateReads(int length, const float* delays, int numSamples,
     }
 }
 
-void ChorusVoices::readInterpolated(const std::vector<float>& line, const ReadPositions& reads,
-                                    int numSamples, float* taps) noexcept
+SORVIA_STAGE void ChorusVoices::readInterpolated(const std::vector<float>& line, const ReadPositions& reads,
+                                                 int numSamples, float* taps) noexcept
 {
     const float* samples = line.data();
     for (int i = 0; i < numSamples; ++i)
@@ -286,8 +321,9 @@ void ChorusVoices::readInterpolated(const std::vector<float>& line, const ReadPo
     }
 }
 
-void ChorusVoices::readTaps(const std::vector<float>& line, const float* delaysA, const float* delaysB,
-                            int numSamples, float voiceBlend, float* wet) const noexcept
+SORVIA_STAGE void ChorusVoices::readTaps(const std::vector<float>& line, const float* delaysA,
+                                         const float* delaysB, int numSamples, float voiceBlend,
+                                         float* wet) const noexcept
 {
     const int length = (int)line.size();
     ReadPositions reads;
@@ -304,8 +340,8 @@ void ChorusVoices::readTaps(const std::vector<float>& line, const float* delaysA
 }
 
 // No feedback here: both loops run as vector code.
-void ChorusVoices::saturateAndMix(const float* input, float* y, int numSamples,
-                                  const VoiceMix& voiceMix) noexcept
+SORVIA_STAGE void ChorusVoices::saturateAndMix(const float* input, float* y, int numSamples,
+                                               const VoiceMix& voiceMix) noexcept
 {
     using namespace VoicingConstants;
     if (!voiceMix.isModern)

@@ -8,6 +8,17 @@
 #include <array>
 #include <vector>
 
+// The chunk stages are built twice on x86 with GCC or Clang: for any x86-64 processor and, chosen
+// at run time, for processors with 256-bit integer and float vectors (AVX2). Both builds run the
+// same operations in the same order (no fused multiply-adds), so their output is the same to the bit.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define SORVIA_WIDE_VECTORS 1
+#define SORVIA_WIDE_VECTOR_TARGET __attribute__((target("avx2")))
+#else
+#define SORVIA_WIDE_VECTORS 0
+#define SORVIA_WIDE_VECTOR_TARGET
+#endif
+
 // Per channel, a delay line read by two modulated taps (voices A and B), blended,
 // tone-filtered, optionally saturated and mixed with the dry input.
 class ChorusVoices
@@ -70,6 +81,12 @@ public:
 
     // The tap times of the next numSamples samples, from the LFO phases as they stand.
     void computeTapTimes(const Modulation& m, int numSamples, TapTimes& times) const noexcept;
+
+    // Whether the chunk stages run on 256-bit vectors; only where the processor has them, which is
+    // also the default. Returns whether they are in use now.
+    bool useWideVectors(bool wanted) noexcept;
+    bool usesWideVectors() const noexcept { return wideVectors; }
+    static bool processorHasWideVectors() noexcept;
 
     // One channel (0 left, 1 right) over numSamples samples, from the current write position.
     void processChannel(int channel, const float* input, float* output, const float* delaysA,
@@ -146,6 +163,16 @@ private:
         return (b - a) * frac + a;
     }
 
+    // The chunk stages as written, and the same built for wide vectors.
+    void computeTapTimesOnce(const Modulation& m, int numSamples, TapTimes& times) const noexcept;
+    SORVIA_WIDE_VECTOR_TARGET void computeTapTimesWide(const Modulation& m, int numSamples,
+                                                       TapTimes& times) const noexcept;
+    void processStereoOnce(const float* inputL, const float* inputR, float* outputL, float* outputR,
+                           const TapTimes& times, int numSamples, const VoiceMix& voiceMix) noexcept;
+    SORVIA_WIDE_VECTOR_TARGET void processStereoWide(const float* inputL, const float* inputR, float* outputL,
+                                                     float* outputR, const TapTimes& times, int numSamples,
+                                                     const VoiceMix& voiceMix) noexcept;
+
     // False (and nothing touched) until prepared; puts a stray write position back at the start.
     bool startChunk() noexcept;
     // One line's chunk: the input written, then the voices' taps read into output.
@@ -177,6 +204,7 @@ private:
     juce::dsp::IIR::Coefficients<float> toneCoefficients; // normalises; its storage is reused
     ToneFilter toneFilters[2];
     float lfoPhaseA = 0.0f, lfoPhaseB = 0.0f;
+    bool wideVectors = processorHasWideVectors();
     float lastToneValue = noToneYet;
     int lastToneMode = noModeYet;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 TEST(ChorusVoices, DelayLineCovers80MillisecondsPlusGuard)
 {
     const std::pair<double, int> cases[] = {{44100.0, 3530}, {48000.0, 3842}, {96000.0, 7682}, {1.0, 3}};
@@ -147,5 +150,66 @@ TEST(ChorusVoices, NonFiniteInputStaysOutOfTheLinesAndFilters)
     {
         EXPECT_TRUE(std::isfinite(voices.processVoice(0.1f, 0, 5.0f, 9.0f, 1.0f, 0.5f, 1.0f, true)));
         voices.advance(0.01f, 0.01f);
+    }
+}
+
+// The stages built for 256-bit vectors give exactly what the build for any x86-64 processor gives,
+// in both voicings, with and without voice B, over chunks of every length the engine uses.
+TEST(ChorusVoices, WideVectorBuildMatchesThePortableOneToTheBit)
+{
+    if (!ChorusVoices::processorHasWideVectors())
+        GTEST_SKIP() << "this processor has no 256-bit vectors: only the portable build runs";
+
+    struct Setting
+    {
+        int mode;
+        float voiceBlend, depth, width, rateHz;
+    };
+    const Setting settings[] = {{0, 0.3f, 0.5f, 0.7f, 0.8f},
+                                {1, 0.3f, 1.0f, 1.0f, 9.5f},
+                                {0, 0.0f, 0.0f, 0.0f, 0.05f},
+                                {1, 1.0f, 0.25f, 0.5f, 3.0f}};
+    constexpr double sampleRate = 48000.0;
+    constexpr int totalSamples = 6000;
+
+    for (const auto& setting : settings)
+    {
+        ChorusVoices portable, wide;
+        ASSERT_FALSE(portable.useWideVectors(false));
+        ASSERT_TRUE(wide.useWideVectors(true));
+        for (auto* voices : {&portable, &wide})
+        {
+            voices->prepareVoices(sampleRate);
+            voices->resetVoices();
+            voices->updateToneFilter(40.0f, setting.mode, sampleRate);
+        }
+
+        const auto& voicing = Voicing::forMode(setting.mode);
+        const auto modulation = ChorusVoices::makeModulation(voicing, setting.depth, setting.width,
+                                                             setting.rateHz, (float)sampleRate);
+        const ChorusVoices::VoiceMix mix{0.6f, setting.voiceBlend, voicing.wetTrim, setting.mode == 1};
+        juce::Random random(setting.mode * 100 + (int)(setting.rateHz * 10));
+
+        for (int done = 0, chunk = 1; done < totalSamples; done += chunk, chunk = chunk % 64 + 7)
+        {
+            const int n = std::min({chunk, totalSamples - done, portable.chunkLengthFor(modulation)});
+            ChorusVoices::ChunkBuffer inL{}, inR{}, outs[2][2]{};
+            for (int i = 0; i < n; ++i)
+            {
+                inL[(size_t)i] = random.nextFloat() * 2.0f - 1.0f;
+                inR[(size_t)i] = random.nextFloat() * 2.0f - 1.0f;
+            }
+            ChorusVoices::TapTimes times[2]{};
+            ChorusVoices* both[] = {&portable, &wide};
+            for (int side = 0; side < 2; ++side)
+            {
+                both[side]->computeTapTimes(modulation, n, times[side]);
+                both[side]->processStereo(inL.data(), inR.data(), outs[side][0].data(), outs[side][1].data(),
+                                          times[side], n, mix);
+                both[side]->advancePast(times[side], n);
+            }
+            ASSERT_EQ(std::memcmp(&times[0], &times[1], sizeof(times[0])), 0) << "tap times at " << done;
+            ASSERT_EQ(std::memcmp(outs[0], outs[1], sizeof(outs[0])), 0) << "output at " << done;
+        }
     }
 }
