@@ -5,7 +5,9 @@
 // plug-in of the library's chorus, loaded by the test host's code), at 44.1, 48 and 96 kHz; the
 // fastest run of each side makes the ratio, because a run only ever comes out slower than the
 // code allows, never faster. The render comparison: sorvia-render against sox's chorus on a
-// three-minute file, CPU time of the fastest of five runs each.
+// three-minute file, CPU time of the fastest of five runs each. Calf Multi Chorus, the LV2 chorus
+// Linux users have, is timed through JUCE's LV2 hosting beside them (hosted path only, at two
+// voices, when it is installed).
 //
 // Usage: SorviaSpeedComparison [--runs N] [--rates 44100,48000,96000] [--paths host,in-process]
 //                              [--render-runs N] [--no-render]
@@ -28,19 +30,52 @@ namespace
 constexpr int defaultRuns = 15;
 constexpr int defaultRenderRuns = 5;
 constexpr int childTimeoutMs = 300000;
-constexpr double modernTarget = 2.0, classicTarget = 2.5, renderTarget = 1.5;
+constexpr double peerTarget = 1.0, calfTarget = 0.5, renderTarget = 1.5;
 
 const char* const sorviaBundle = SORVIA_VST3_BUNDLE;
 const char* const peerBundle = PEER_CHORUS_VST3_BUNDLE;
 const char* const inProcessRunner = IN_PROCESS_SPEED_RUN;
 const char* const sorviaRender = SORVIA_RENDER;
 
+const char* const calfMultiChorusUri = "http://calf.sourceforge.net/plugins/MultiChorus";
+constexpr const char* calfVoices = "2";
+// The library's chorus runs at about 20 ns per frame here in its fast state and about 30 in its
+// slow one, from process to process: a comparison in which it never came below this flatters us.
+constexpr double peerFastStateNs = 23.0;
+
+std::unique_ptr<juce::AudioPluginInstance> loadCalfMultiChorus(double sampleRate)
+{
+    juce::LV2PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.searchPathsForPlugins(format.getDefaultLocationsToSearch(), false, false);
+    format.findAllTypesForFile(found, calfMultiChorusUri);
+    juce::String error;
+    return found.isEmpty() ? nullptr
+                           : format.createInstanceFromDescription(*found[0], sampleRate,
+                                                                  SpeedMeasurement::blockSize, error);
+}
+
+// JUCE 7.0.5's LV2 host drops values set before prepareToPlay: they are set after it.
+bool setCalfVoices(juce::AudioProcessor& calf)
+{
+    for (auto* parameter : calf.getParameters())
+        if (parameter->getName(64) == "Voices")
+        {
+            parameter->setValueNotifyingHost(parameter->getValueForText(calfVoices));
+            return parameter->getText(parameter->getValue(), 16).getIntValue() ==
+                   juce::String(calfVoices).getIntValue();
+        }
+    return false;
+}
+
 //== One hosted run (in a child process) ==========================================================
 double measureHosted(const juce::String& side, double sampleRate)
 {
     const bool sorvia = SpeedRunSides::isSorvia(side);
+    const bool calf = side == SpeedRunSides::calf;
     HostEnvironment::setUp(juce::File(sorvia ? sorviaBundle : peerBundle), {});
-    auto plugin = HostEnvironment::loadSorvia(sampleRate, SpeedMeasurement::blockSize);
+    auto plugin = calf ? loadCalfMultiChorus(sampleRate)
+                       : HostEnvironment::loadSorvia(sampleRate, SpeedMeasurement::blockSize);
     if (plugin == nullptr)
         return -1.0;
     if (sorvia)
@@ -49,6 +84,8 @@ double measureHosted(const juce::String& side, double sampleRate)
                 parameter->setValueNotifyingHost(SpeedRunSides::modeValue(side));
 
     plugin->prepareToPlay(sampleRate, SpeedMeasurement::blockSize);
+    if (calf && !setCalfVoices(*plugin))
+        return -1.0;
     juce::MidiBuffer midi;
     const double ns = SpeedMeasurement::nanosecondsPerFrame(sampleRate, [&](juce::AudioBuffer<float>& buffer)
                                                             { plugin->processBlock(buffer, midi); });
@@ -126,42 +163,71 @@ std::string cell(const juce::String& text, int width)
 }
 
 //== Chorus comparison ============================================================================
+juce::String machineLoad()
+{
+    return juce::File("/proc/loadavg").loadFileAsString().upToFirstOccurrenceOf(" ", false, false);
+}
+
+juce::String ratioCell(double ours, double theirs)
+{
+    return theirs > 0.0 && ours > 0.0 ? juce::String(ours / theirs, 2) : juce::String("-");
+}
+
 bool compareChorus(const juce::StringArray& paths, const juce::Array<double>& rates, int runs)
 {
     std::cout << "Cost per stereo frame (ns): best of " << runs
-              << " fresh processes (median, worst); 512-sample blocks of fresh white noise\n\n"
-              << cell("path", 12) << cell("rate", 8) << cell("voicing", 9) << cell("Sorvia", 24)
-              << cell("juce::dsp::Chorus", 24) << cell("ratio", 7) << "target\n";
+              << " fresh processes (median, worst); 512-sample blocks of fresh white noise. Targets: "
+              << peerTarget << "x juce::dsp::Chorus, " << calfTarget << "x Calf Multi Chorus at "
+              << calfVoices << " voices (hosted)\n\n"
+              << cell("path", 12) << cell("rate", 8) << cell("voicing", 9) << cell("Sorvia", 22)
+              << cell("juce::dsp::Chorus", 22) << cell("ratio", 7) << cell("Calf Multi Chorus", 22)
+              << "ratio\n";
 
     bool allMet = true;
     for (const auto& path : paths)
         for (const double rate : rates)
         {
+            const bool hosted = path == "host";
+            auto sides = SpeedRunSides::names;
+            if (hosted)
+                sides.add(SpeedRunSides::calf);
+
+            const auto loadBefore = machineLoad();
             std::map<juce::String, std::vector<double>> results;
             for (int run = 0; run < runs; ++run)
-                for (const auto& side : SpeedRunSides::names)
+                for (const auto& side : sides)
                     if (const double ns = measureInChild(path, side, rate); ns > 0.0)
                         results[side].push_back(ns);
 
-            for (const auto& side : SpeedRunSides::names)
+            for (const auto& side : sides)
                 if ((int)results[side].size() < runs)
                     std::cout << "(" << runs - (int)results[side].size() << " " << side << " runs failed at "
                               << rate << " Hz, " << path << ")\n";
 
             const auto peer = spreadOf(results["peer"]);
+            const auto calf = spreadOf(results[SpeedRunSides::calf]);
             for (const juce::String side : {"modern", "classic"})
             {
                 const auto sorvia = spreadOf(results[side]);
-                const double ratio = peer.best > 0.0 ? sorvia.best / peer.best : 0.0;
-                const double target = side == "modern" ? modernTarget : classicTarget;
-                const bool counts = path == "host";
-                allMet = allMet && (!counts || (ratio > 0.0 && ratio <= target));
+                const bool peerMet =
+                    peer.best > 0.0 && sorvia.best > 0.0 && sorvia.best <= peerTarget * peer.best;
+                const bool calfMet = !hosted || calf.best <= 0.0 || sorvia.best <= calfTarget * calf.best;
+                allMet = allMet && peerMet && calfMet;
                 std::cout << cell(path, 12) << cell(juce::String(rate, 0), 8) << cell(side.toUpperCase(), 9)
-                          << cell(describe(sorvia), 24) << cell(describe(peer), 24)
-                          << cell(juce::String(ratio, 2), 7)
-                          << (counts ? juce::String(target, 1) : juce::String("-")).toStdString()
+                          << cell(describe(sorvia), 22) << cell(describe(peer), 22)
+                          << cell(ratioCell(sorvia.best, peer.best), 7)
+                          << cell(hosted ? describe(calf) : juce::String("-"), 22)
+                          << (hosted ? ratioCell(sorvia.best, calf.best) : juce::String("-")).toStdString()
                           << std::endl;
             }
+            std::cout << "  load average " << loadBefore << " before, " << machineLoad() << " after";
+            if (peer.best > peerFastStateNs)
+                std::cout
+                    << "; juce::dsp::Chorus never reached its fast state (about 20 ns): the ratios flatter "
+                       "Sorvia, run again";
+            if (hosted && calf.best <= 0.0)
+                std::cout << "; Calf Multi Chorus is not installed (calf-plugins)";
+            std::cout << std::endl;
         }
     return allMet;
 }

@@ -2,10 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-// What one measured run times: Sorvia in one voicing, or the library's chorus (the peer).
+// What one measured run times: Sorvia in one voicing, the library's chorus (the peer), or Calf.
 namespace SpeedRunSides
 {
 inline const juce::StringArray names{"modern", "classic", "peer"};
+// Calf Multi Chorus: timed only through hosting, as no code of it is linked in.
+inline const juce::String calf{"calf"};
 
 inline bool isSorvia(const juce::String& side)
 {
