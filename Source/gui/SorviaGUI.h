@@ -189,10 +189,10 @@ private:
         size_t size() const { return x.size(); }
     } ribbonPoints;
 
-    // The centre line's envelope at each of its points, for the present width; and the line and
-    // its shadow, rebuilt every frame in storage kept from the last.
+    // The centre line's envelope at each of its points, for the present width; and the line, its
+    // glow and its shadow, rebuilt every frame in storage kept from the last.
     std::vector<double> centreLineEnvelope;
-    juce::Path centreLine, centreShadow;
+    juce::Path centreLine, centreGlow, centreShadow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SorviaGUI)
 };

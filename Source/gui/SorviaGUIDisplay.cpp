@@ -239,6 +239,9 @@ constexpr BarLine barLines[] = {
 
 constexpr float lineGlowThickness = 12.0f, shadowGlowThickness = 8.0f, lineThickness = 2.4f;
 constexpr float shadowDrop = 2.0f;
+// The faint wide glows follow the line through every fourth of its points: at their few percent of
+// opacity the difference stays below a level, at a fraction of the cost of stroking every point.
+constexpr int glowPointSpacing = 4;
 // Anti-aliasing and rounding may touch one more pixel; one more again for safety.
 constexpr float edgeAllowance = 2.0f;
 
@@ -329,7 +332,8 @@ void SorviaGUI::layOutAnimatedArea()
     for (int j = 0; j < count; ++j)
         centreLineEnvelope[(size_t)j] = envelopeAt(centreLinePosition(j, count));
     centreLine.preallocateSpace(3 * count);
-    centreShadow.preallocateSpace(3 * count);
+    centreGlow.preallocateSpace(3 * count / glowPointSpacing + 6);
+    centreShadow.preallocateSpace(3 * count / glowPointSpacing + 6);
 }
 
 // The ribbon's motion comes from the clock alone, so its speed does not depend on the frame rate.
@@ -453,8 +457,10 @@ void SorviaGUI::collectRibbonPoints(float left, float step, float ribbonHeight, 
 void SorviaGUI::buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave)
 {
     auto& line = centreLine;
+    auto& glow = centreGlow;
     auto& shadow = centreShadow;
     line.clear();
+    glow.clear();
     shadow.clear();
     const int count = centreLinePointsFor(ribbon);
     const bool envelopeKnown = (int)centreLineEnvelope.size() == count;
@@ -471,12 +477,15 @@ void SorviaGUI::buildCentreLinePaths(juce::Rectangle<float> ribbon, float centre
         if (!started)
         {
             line.startNewSubPath(px, py);
+            glow.startNewSubPath(px, py);
             shadow.startNewSubPath(px, py + shadowDrop);
             started = true;
+            continue;
         }
-        else
+        line.lineTo(px, py);
+        if (j % glowPointSpacing == 0 || j == count - 1)
         {
-            line.lineTo(px, py);
+            glow.lineTo(px, py);
             shadow.lineTo(px, py + shadowDrop);
         }
     }
@@ -510,10 +519,11 @@ void SorviaGUI::strokeCentreLine(juce::Graphics& g, juce::Rectangle<float> ribbo
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::beveled;
     const juce::PathStrokeType::EndCapStyle rounded = juce::PathStrokeType::rounded;
     const auto& line = centreLine;
+    const auto& glow = centreGlow;
     const auto& shadow = centreShadow;
 
     g.setColour(tealAccent.withAlpha(lineGlowAlpha));
-    g.strokePath(line, {lineGlowThickness, joint, rounded});
+    g.strokePath(glow, {lineGlowThickness, joint, rounded});
     g.setColour(purpleAccent.withAlpha(shadowGlowAlpha));
     g.strokePath(shadow, {shadowGlowThickness, joint, rounded});
 
