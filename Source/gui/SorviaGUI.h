@@ -120,6 +120,10 @@ private:
     juce::Rectangle<int> backgroundBoundsAt(float scale) const;
     void rebuildBackground(bool displayPowered, float scale);
     void drawBackground(juce::Graphics& g, float scale) const;
+    // Across the animated band, between the display's edges, the background is one colour per row
+    // (the face's gradient runs top to bottom): each frame fills those rows instead of copying them.
+    void findUniformBandRows();
+    bool fillUniformBandRows(juce::Graphics& g) const;
     void drawPlate(juce::Graphics& g);
     void drawHeaderPanel(juce::Graphics& g);
     void drawControlsStrip(juce::Graphics& g);
@@ -175,6 +179,11 @@ private:
     bool backgroundDirty = true;
     bool backgroundPowered = false; // the power state the display face in the background shows
     juce::Image backgroundImage;
+    struct BandRows
+    {
+        int left = 0, right = 0, top = 0;
+        std::vector<juce::Colour> colours; // from the top row down
+    } bandRows;
     int graphicsMode = 0;
     std::optional<double> pinnedAnimationSeconds;
 

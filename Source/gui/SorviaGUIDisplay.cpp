@@ -60,6 +60,72 @@ void SorviaGUI::rebuildBackground(bool displayPowered, float scale)
     backgroundImage = backgroundImage.convertedToFormat(juce::Image::RGB);
     backgroundPowered = displayPowered;
     backgroundDirty = false;
+    bandRows = {};
+    if (scale == 1.0f)
+        findUniformBandRows();
+}
+
+void SorviaGUI::findUniformBandRows()
+{
+    const auto band = animatedArea.getIntersection(backgroundImage.getBounds());
+    if (band.isEmpty())
+        return;
+
+    const juce::Image::BitmapData pixels(backgroundImage, juce::Image::BitmapData::readOnly);
+    const int centre = band.getCentreX();
+    int left = band.getX(), right = band.getRight();
+    std::vector<juce::Colour> colours;
+    colours.reserve((size_t)band.getHeight());
+    for (int y = band.getY(); y < band.getBottom(); ++y)
+    {
+        const auto colour = pixels.getPixelColour(centre, y);
+        // Narrows the span to what is the centre's colour on every row so far.
+        for (int x = left; x < right; ++x)
+            if (pixels.getPixelColour(x, y) != colour)
+            {
+                if (x > centre)
+                {
+                    right = x;
+                    break;
+                }
+                left = x + 1;
+            }
+        colours.push_back(colour);
+    }
+    bandRows = {left, right, band.getY(), std::move(colours)};
+}
+
+// Only for a repaint inside the band: the strips beside the uniform rows come from the picture.
+bool SorviaGUI::fillUniformBandRows(juce::Graphics& g) const
+{
+    const auto clip = g.getClipBounds();
+    const juce::Rectangle<int> rows{0, bandRows.top, getWidth(), (int)bandRows.colours.size()};
+    if (bandRows.colours.empty() || !rows.contains(clip))
+        return false;
+
+    for (const auto strip : {clip.withRight(bandRows.left), clip.withLeft(bandRows.right)})
+        if (!strip.isEmpty())
+        {
+            juce::Graphics::ScopedSaveState savedState(g);
+            g.reduceClipRegion(strip);
+            g.drawImageAt(backgroundImage, 0, 0);
+        }
+
+    const int left = juce::jmax(clip.getX(), bandRows.left),
+              right = juce::jmin(clip.getRight(), bandRows.right);
+    if (right <= left)
+        return true;
+    for (int y = clip.getY(); y < clip.getBottom();)
+    {
+        const auto colour = bandRows.colours[(size_t)(y - bandRows.top)];
+        int end = y + 1;
+        while (end < clip.getBottom() && bandRows.colours[(size_t)(end - bandRows.top)] == colour)
+            ++end;
+        g.setColour(colour);
+        g.fillRect(left, y, right - left, end - y);
+        y = end;
+    }
+    return true;
 }
 
 // Copied pixel for pixel: undoing the window's scale leaves a whole-pixel offset, and where
@@ -69,7 +135,8 @@ void SorviaGUI::drawBackground(juce::Graphics& g, float scale) const
 {
     if (scale == 1.0f)
     {
-        g.drawImageAt(backgroundImage, 0, 0);
+        if (!fillUniformBandRows(g))
+            g.drawImageAt(backgroundImage, 0, 0);
         return;
     }
     juce::Graphics::ScopedSaveState savedState(g);

@@ -164,6 +164,28 @@ TEST_P(EditorPixels, UnpoweredLooksAsBeforeAtAnyMoment)
     EXPECT_EQ(compare(image, render(laterSeconds), 0).pixels, 0) << "an unpowered panel changed with time";
 }
 
+// The poll's repaint, painted over a frame with only its area cleared (as the window system does),
+// gives the same picture as painting the whole window.
+TEST_P(EditorPixels, APollRepaintLooksAsAWholePaint)
+{
+    setPower(true);
+    const auto whole = render(pinnedSeconds);
+    auto frame = whole.createCopy();
+    const auto area = panel().getAnimatedArea() + panel().getPosition();
+    ASSERT_FALSE(area.isEmpty());
+    frame.clear(area);
+    {
+        juce::Graphics g(frame);
+        g.reduceClipRegion(area);
+        editor->paintEntireComponent(g, true);
+    }
+    // Where the display is too small for a rectangular clip, its rounded one shades the last
+    // column a level or two differently under a partial repaint.
+    const auto difference = compare(whole, frame);
+    EXPECT_EQ(difference.pixels, 0) << "largest step " << difference.largestChannelStep << " within "
+                                    << difference.area.toString();
+}
+
 // What moves while powered stays inside the band of the display that the poll repaints.
 TEST_P(EditorPixels, OnlyTheAnimatedAreaMovesWithTime)
 {
