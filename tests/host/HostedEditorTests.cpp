@@ -87,6 +87,27 @@ bool hasMoreThanOneColour(const juce::Image& image)
     return false;
 }
 
+// The sum of squared steps between neighbouring pixels: an edge drawn at twice the size is twice as
+// long and just as steep, so a sharp picture at 2x sums to about twice the 1x figure; a 1x picture
+// stretched to 2x halves each step, and its edges add up to about the 1x figure only.
+double edgeEnergy(const juce::Image& image)
+{
+    const auto squaredStep = [](juce::Colour a, juce::Colour b)
+    {
+        const auto d = [](int p, int q) { return (double)((p - q) * (p - q)); };
+        return d(a.getRed(), b.getRed()) + d(a.getGreen(), b.getGreen()) + d(a.getBlue(), b.getBlue());
+    };
+    double energy = 0.0;
+    for (int y = 0; y + 1 < image.getHeight(); ++y)
+        for (int x = 0; x + 1 < image.getWidth(); ++x)
+        {
+            const auto here = image.getPixelAt(x, y);
+            energy +=
+                squaredStep(here, image.getPixelAt(x + 1, y)) + squaredStep(here, image.getPixelAt(x, y + 1));
+        }
+    return energy;
+}
+
 class HostedEditor : public ::testing::Test
 {
 protected:
@@ -205,6 +226,28 @@ TEST_F(HostedEditor, ClicksOnPowerAndModeReachTheHostInsideGestures)
         EXPECT_EQ(host.changesOutsideAGesture, 0);
         EXPECT_TRUE(host.open.empty()) << "every gesture ends";
     }
+}
+
+// A host that scales its windows (VST3 content scale, as hosts set it on high-density screens) gets
+// an editor as sharp as at 1x, the parts cached as a picture included.
+TEST_F(HostedEditor, IsSharpWhenTheHostScalesIt)
+{
+    constexpr int width = 600, height = 400;
+    constexpr float scale = 2.0f;
+    // Measured on this editor: 2.2 with every part drawn at the window's scale, 1.9 with the cached
+    // background stretched from 1x.
+    constexpr double sharpRatio = 2.05;
+
+    automate(*plugin, "Power", 0.0f); // the display stands still
+    editor->setSize(width, height);
+    const auto unscaled = screenshot();
+    editor->setScaleFactor(scale);
+    pumpMessages(openingMilliseconds);
+    const auto scaled = screenshot();
+    ASSERT_EQ(unscaled.getWidth(), width);
+    ASSERT_EQ(scaled.getWidth(), (int)(scale * width)) << "the host's scale did not reach the editor";
+
+    EXPECT_GT(edgeEnergy(scaled) / edgeEnergy(unscaled), sharpRatio);
 }
 
 // SORVIA_SNAPSHOT=<file.png> keeps a picture of the full-size editor for people to look at.
