@@ -12,6 +12,7 @@
 // Usage: SorviaSpeedComparison [--runs N] [--rates 44100,48000,96000] [--paths host,in-process]
 //                              [--render-runs N] [--no-render]
 #include "HostEnvironment.h"
+#include "Lv2Host.h"
 #include "SpeedMeasurement.h"
 #include "SpeedRunSides.h"
 #include "support/TempAppData.h"
@@ -38,22 +39,10 @@ const char* const inProcessRunner = IN_PROCESS_SPEED_RUN;
 const char* const sorviaRender = SORVIA_RENDER;
 
 const char* const calfMultiChorusUri = "http://calf.sourceforge.net/plugins/MultiChorus";
-constexpr const char* calfVoices = "2";
+constexpr int calfVoices = 2;
 // The library's chorus runs at about 20 ns per frame here in its fast state and about 30 in its
 // slow one, from process to process: a comparison in which it never came below this flatters us.
 constexpr double peerFastStateNs = 23.0;
-
-std::unique_ptr<juce::AudioPluginInstance> loadCalfMultiChorus(double sampleRate)
-{
-    juce::LV2PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.searchPathsForPlugins(format.getDefaultLocationsToSearch(), false, false);
-    format.findAllTypesForFile(found, calfMultiChorusUri);
-    juce::String error;
-    return found.isEmpty() ? nullptr
-                           : format.createInstanceFromDescription(*found[0], sampleRate,
-                                                                  SpeedMeasurement::blockSize, error);
-}
 
 // JUCE 7.0.5's LV2 host drops values set before prepareToPlay: they are set after it.
 bool setCalfVoices(juce::AudioProcessor& calf)
@@ -61,9 +50,8 @@ bool setCalfVoices(juce::AudioProcessor& calf)
     for (auto* parameter : calf.getParameters())
         if (parameter->getName(64) == "Voices")
         {
-            parameter->setValueNotifyingHost(parameter->getValueForText(calfVoices));
-            return parameter->getText(parameter->getValue(), 16).getIntValue() ==
-                   juce::String(calfVoices).getIntValue();
+            parameter->setValueNotifyingHost(parameter->getValueForText(juce::String(calfVoices)));
+            return parameter->getText(parameter->getValue(), 16).getIntValue() == calfVoices;
         }
     return false;
 }
@@ -73,8 +61,9 @@ double measureHosted(const juce::String& side, double sampleRate)
 {
     const bool sorvia = SpeedRunSides::isSorvia(side);
     const bool calf = side == SpeedRunSides::calf;
-    HostEnvironment::setUp(juce::File(sorvia ? sorviaBundle : peerBundle), {});
-    auto plugin = calf ? loadCalfMultiChorus(sampleRate)
+    if (!calf)
+        HostEnvironment::setUp(juce::File(sorvia ? sorviaBundle : peerBundle), {});
+    auto plugin = calf ? Lv2Host::loadInstalled(calfMultiChorusUri, sampleRate, SpeedMeasurement::blockSize)
                        : HostEnvironment::loadSorvia(sampleRate, SpeedMeasurement::blockSize);
     if (plugin == nullptr)
         return -1.0;

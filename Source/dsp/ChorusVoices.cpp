@@ -31,6 +31,7 @@ using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 bool ChorusVoices::processorHasWideVectors() noexcept
 {
 #if SORVIA_WIDE_VECTORS
+    __builtin_cpu_init(); // an instance made during static initialisation may come before the library's own
     return __builtin_cpu_supports("avx2");
 #else
     return false;

@@ -85,7 +85,6 @@ public:
     // Whether the chunk stages run on 256-bit vectors; only where the processor has them, which is
     // also the default. Returns whether they are in use now.
     bool useWideVectors(bool wanted) noexcept;
-    bool usesWideVectors() const noexcept { return wideVectors; }
     static bool processorHasWideVectors() noexcept;
 
     // One channel (0 left, 1 right) over numSamples samples, from the current write position.

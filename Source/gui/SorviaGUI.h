@@ -199,7 +199,8 @@ private:
     } ribbonPoints;
 
     // The centre line's envelope at each of its points, for the present width; and the line, its
-    // glow and its shadow, rebuilt every frame in storage kept from the last.
+    // glow and its shadow, rebuilt every frame in the storage the last frame left them (clearing
+    // a path keeps it).
     std::vector<double> centreLineEnvelope;
     juce::Path centreLine, centreGlow, centreShadow;
 

@@ -33,8 +33,7 @@ void fillSheen(juce::Graphics& g, juce::Rectangle<float> area, float cornerSize,
 
 juce::Rectangle<int> SorviaGUI::backgroundBoundsAt(float scale) const
 {
-    return scale == 1.0f ? getLocalBounds()
-                         : (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+    return (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
 }
 
 void SorviaGUI::rebuildBackground(bool displayPowered, float scale)
@@ -393,14 +392,6 @@ void SorviaGUI::layOutAnimatedArea()
     const int bottom = (int)std::ceil(display.getCentreY() + reach);
     animatedArea =
         displayArea.getIntersection({displayArea.getX(), top, displayArea.getWidth(), bottom - top});
-
-    const int count = centreLinePointsFor(ribbon);
-    centreLineEnvelope.resize((size_t)count);
-    for (int j = 0; j < count; ++j)
-        centreLineEnvelope[(size_t)j] = envelopeAt(centreLinePosition(j, count));
-    centreLine.preallocateSpace(3 * count);
-    centreGlow.preallocateSpace(3 * count / glowPointSpacing + 6);
-    centreShadow.preallocateSpace(3 * count / glowPointSpacing + 6);
 }
 
 // The ribbon's motion comes from the clock alone, so its speed does not depend on the frame rate.
@@ -530,12 +521,17 @@ void SorviaGUI::buildCentreLinePaths(juce::Rectangle<float> ribbon, float centre
     glow.clear();
     shadow.clear();
     const int count = centreLinePointsFor(ribbon);
-    const bool envelopeKnown = (int)centreLineEnvelope.size() == count;
+    if ((int)centreLineEnvelope.size() != count) // a new width
+    {
+        centreLineEnvelope.resize((size_t)count);
+        for (int j = 0; j < count; ++j)
+            centreLineEnvelope[(size_t)j] = envelopeAt(centreLinePosition(j, count));
+    }
     bool started = false;
     for (int j = 0; j < count; ++j)
     {
         const double u = centreLinePosition(j, count);
-        const double n = envelopeKnown ? wave.withEnvelope(u, centreLineEnvelope[(size_t)j]) : wave(u);
+        const double n = wave.withEnvelope(u, centreLineEnvelope[(size_t)j]);
         const auto px = (float)(u * ribbon.getWidth() + ribbon.getX());
         const auto py = (float)(n * ribbon.getHeight() * centreLineSwing + centreY);
         if (!std::isfinite(px) || !std::isfinite(py))

@@ -19,6 +19,19 @@ juce::LV2PluginFormat& scannedFormat()
     return *lv2Format;
 }
 
+std::unique_ptr<juce::AudioPluginInstance> createByUri(juce::LV2PluginFormat& format, const juce::String& uri,
+                                                       double sampleRate, int blockSize, juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, uri);
+    if (found.size() != 1)
+    {
+        error = "no plug-in " + uri;
+        return {};
+    }
+    return format.createInstanceFromDescription(*found[0], sampleRate, blockSize, error);
+}
+
 // lilv keeps the first plug-in it meets under a URI: one installed system-wide would be loaded in
 // place of the bundle under test. The process's own memory map tells which binary was loaded.
 bool binaryIsMapped(const juce::File& bundle)
@@ -63,22 +76,23 @@ juce::OwnedArray<juce::PluginDescription> describeSorvia()
 
 std::unique_ptr<juce::AudioPluginInstance> loadSorvia(double sampleRate, int blockSize)
 {
-    const auto descriptions = describeSorvia();
-    if (descriptions.size() != 1)
-    {
-        ADD_FAILURE() << "no plug-in " << sorviaUri << " in " << bundleUnderTest.getFullPathName();
-        return {};
-    }
-
     juce::String error;
-    auto instance =
-        scannedFormat().createInstanceFromDescription(*descriptions[0], sampleRate, blockSize, error);
+    auto instance = createByUri(scannedFormat(), sorviaUri, sampleRate, blockSize, error);
     if (instance == nullptr)
-        ADD_FAILURE() << "loading failed: " << error;
+        ADD_FAILURE() << "loading failed from " << bundleUnderTest.getFullPathName() << ": " << error;
     else if (!binaryIsMapped(bundleUnderTest))
         ADD_FAILURE() << "another copy of " << sorviaUri << " was loaded instead of the one in "
                       << bundleUnderTest.getFullPathName();
     return instance;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadInstalled(const juce::String& uri, double sampleRate,
+                                                         int blockSize)
+{
+    juce::LV2PluginFormat format;
+    format.searchPathsForPlugins(format.getDefaultLocationsToSearch(), false, false);
+    juce::String error;
+    return createByUri(format, uri, sampleRate, blockSize, error);
 }
 
 juce::MemoryBlock pluginStateIn(const juce::MemoryBlock& hostState)

@@ -18,6 +18,10 @@ juce::File bundle();
 juce::OwnedArray<juce::PluginDescription> describeSorvia();
 std::unique_ptr<juce::AudioPluginInstance> loadSorvia(double sampleRate, int blockSize);
 
+// Another LV2 plug-in, installed where hosts look for them; none when it is not installed.
+std::unique_ptr<juce::AudioPluginInstance> loadInstalled(const juce::String& uri, double sampleRate,
+                                                         int blockSize);
+
 // The host's state is lilv's Turtle, which carries the plug-in's own state block base64-encoded
 // under <URI>:StateString. These read it out of a saved state and write another one into it.
 juce::MemoryBlock pluginStateIn(const juce::MemoryBlock& hostState);
