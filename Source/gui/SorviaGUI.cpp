@@ -322,7 +322,7 @@ void SorviaGUI::timerCallback()
 
     // Every powered tick: this is what animates the display. Unpowered it stands still.
     if (powered)
-        repaint(animatedArea);
+        advanceRibbon();
 }
 
 //== Layout ========================================================================================
@@ -338,6 +338,7 @@ void SorviaGUI::resized()
     layOutModeButtons();
     layOutKnobColumns();
     layOutAnimatedArea();
+    tickExtents.clear(); // the whole panel is repainted anyway
     backgroundDirty = true;
 }
 
@@ -476,9 +477,16 @@ void SorviaGUI::paint(juce::Graphics& g)
         backgroundImage.getBounds() != backgroundBoundsAt(scale) || backgroundPowered != displayPowered)
         rebuildBackground(displayPowered, scale);
 
-    drawBackground(g, scale);
+    // On the raster, the ribbon's band comes with its background.
+    const bool onRaster = displayPowered && canDrawRibbonOnRaster(scale);
+    {
+        juce::Graphics::ScopedSaveState savedState(g);
+        if (onRaster)
+            g.excludeClipRegion(animatedArea);
+        drawBackground(g, scale);
+    }
     if (displayPowered)
-        drawRibbon(g, displayArea.toFloat());
+        drawRibbon(g, displayArea.toFloat(), onRaster);
 }
 
 void SorviaGUI::RibbonPoints::reserve(size_t capacity)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SpectrumAnalyser.h"
+#include "gui/RibbonRaster.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -42,6 +43,8 @@ public:
 
     // The part of the display that the moving ribbon can ever touch: all the poll repaints.
     juce::Rectangle<int> getAnimatedArea() const { return animatedArea; }
+    // Where the last tick's frame of the ribbon draws: each tick repaints these and the last ones.
+    const juce::RectangleList<int>& getRibbonExtents() const { return tickExtents; }
 
     // Draws the knobs. Reads the owning panel's power state, so two open instances never
     // borrow each other's.
@@ -120,10 +123,6 @@ private:
     juce::Rectangle<int> backgroundBoundsAt(float scale) const;
     void rebuildBackground(bool displayPowered, float scale);
     void drawBackground(juce::Graphics& g, float scale) const;
-    // Across the animated band, between the display's edges, the background is one colour per row
-    // (the face's gradient runs top to bottom): each frame fills those rows instead of copying them.
-    void findUniformBandRows();
-    bool fillUniformBandRows(juce::Graphics& g) const;
     void drawPlate(juce::Graphics& g);
     void drawHeaderPanel(juce::Graphics& g);
     void drawControlsStrip(juce::Graphics& g);
@@ -133,8 +132,13 @@ private:
     // The display: its face and outline are drawn once with the background, the moving ribbon
     // (powered only) on every frame.
     static void drawDisplayFace(juce::Graphics& g, juce::Rectangle<float> area, bool displayPowered);
-    void drawRibbon(juce::Graphics& g, juce::Rectangle<float> area);
+    void drawRibbon(juce::Graphics& g, juce::Rectangle<float> area, bool onRaster);
+    // At the window's own scale, where the ribbon's clip is a rectangle, the ribbon is drawn on a
+    // raster of its own; anywhere else, with the framework's renderer.
+    bool canDrawRibbonOnRaster(float scale) const;
+    static bool ribbonNeedsRoundedClip(juce::Rectangle<float> display);
     static juce::Rectangle<float> ribbonAreaOf(juce::Rectangle<float> display);
+    static juce::ColourGradient centreLineGradient(juce::Rectangle<float> ribbon);
     static float ribbonReach(float ribbonHeight);
     void layOutAnimatedArea();
 
@@ -147,12 +151,20 @@ private:
         double withEnvelope(double u, double envelope) const;
     };
     static RibbonWave ribbonWaveAt(double seconds);
-    double animationSeconds() const;
+    // The clock reading the display shows: the pinned one, or the last tick's.
+    double displayedSeconds() const;
+    // Each tick lays out the next frame and repaints only where the last tick's frame or this one
+    // draw: the strips of the band the ribbon covers.
+    void advanceRibbon();
+    void collectRibbonExtents();
     void collectRibbonPoints(float left, float step, float ribbonHeight, float centreY,
                              const SpectrumAnalyser::Bands& bands, const RibbonWave& wave);
-    void buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave);
-    void drawRibbonBars(juce::Graphics& g) const;
-    void strokeCentreLine(juce::Graphics& g, juce::Rectangle<float> ribbon) const;
+    bool layOutRibbonFrame(juce::Rectangle<float> area);
+    bool layOutRibbonPoints(juce::Rectangle<float> area);
+    void buildCentreLine(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave);
+    template <typename DrawBar> void forEachBar(DrawBar&& draw) const;
+    void drawRibbonOnRaster();
+    void drawRibbonWithRenderer(juce::Graphics& g, juce::Rectangle<float> ribbon);
 
     SorviaAudioProcessor& audioProcessor;
 
@@ -179,13 +191,20 @@ private:
     bool backgroundDirty = true;
     bool backgroundPowered = false; // the power state the display face in the background shows
     juce::Image backgroundImage;
-    struct BandRows
-    {
-        int left = 0, right = 0, top = 0;
-        std::vector<juce::Colour> colours; // from the top row down
-    } bandRows;
     int graphicsMode = 0;
     std::optional<double> pinnedAnimationSeconds;
+    double tickSeconds = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    // The frame last laid out (its clock reading and display area), whether it had a ribbon, and
+    // the rectangles it draws in; and those of the last tick's frame.
+    struct LaidOutFrame
+    {
+        double seconds = 0.0;
+        juce::Rectangle<float> display;
+        bool hasRibbon = false;
+    };
+    std::optional<LaidOutFrame> laidOut;
+    juce::RectangleList<int> ribbonExtents, tickExtents;
+    std::vector<juce::Range<float>> stripRows;
 
     // The display's per-frame points; cleared each frame without giving up their capacity.
     struct RibbonPoints
@@ -199,10 +218,11 @@ private:
     } ribbonPoints;
 
     // The centre line's envelope at each of its points, for the present width; and the line, its
-    // glow and its shadow, rebuilt every frame in the storage the last frame left them (clearing
-    // a path keeps it).
+    // glow and its shadow, rebuilt every frame in the storage the last frame left them.
     std::vector<double> centreLineEnvelope;
-    juce::Path centreLine, centreGlow, centreShadow;
+    RibbonRaster::Polyline centreLine, centreGlow, centreShadow;
+    juce::Path strokedLine; // the renderer's copy of a polyline, kept for its storage
+    RibbonRaster ribbonRaster;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SorviaGUI)
 };

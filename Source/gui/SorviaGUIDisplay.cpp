@@ -59,72 +59,11 @@ void SorviaGUI::rebuildBackground(bool displayPowered, float scale)
     backgroundImage = backgroundImage.convertedToFormat(juce::Image::RGB);
     backgroundPowered = displayPowered;
     backgroundDirty = false;
-    bandRows = {};
-    if (scale == 1.0f)
-        findUniformBandRows();
-}
-
-void SorviaGUI::findUniformBandRows()
-{
-    const auto band = animatedArea.getIntersection(backgroundImage.getBounds());
-    if (band.isEmpty())
-        return;
-
-    const juce::Image::BitmapData pixels(backgroundImage, juce::Image::BitmapData::readOnly);
-    const int centre = band.getCentreX();
-    int left = band.getX(), right = band.getRight();
-    std::vector<juce::Colour> colours;
-    colours.reserve((size_t)band.getHeight());
-    for (int y = band.getY(); y < band.getBottom(); ++y)
-    {
-        const auto colour = pixels.getPixelColour(centre, y);
-        // Narrows the span to what is the centre's colour on every row so far.
-        for (int x = left; x < right; ++x)
-            if (pixels.getPixelColour(x, y) != colour)
-            {
-                if (x > centre)
-                {
-                    right = x;
-                    break;
-                }
-                left = x + 1;
-            }
-        colours.push_back(colour);
-    }
-    bandRows = {left, right, band.getY(), std::move(colours)};
-}
-
-// Only for a repaint inside the band: the strips beside the uniform rows come from the picture.
-bool SorviaGUI::fillUniformBandRows(juce::Graphics& g) const
-{
-    const auto clip = g.getClipBounds();
-    const juce::Rectangle<int> rows{0, bandRows.top, getWidth(), (int)bandRows.colours.size()};
-    if (bandRows.colours.empty() || !rows.contains(clip))
-        return false;
-
-    for (const auto strip : {clip.withRight(bandRows.left), clip.withLeft(bandRows.right)})
-        if (!strip.isEmpty())
-        {
-            juce::Graphics::ScopedSaveState savedState(g);
-            g.reduceClipRegion(strip);
-            g.drawImageAt(backgroundImage, 0, 0);
-        }
-
-    const int left = juce::jmax(clip.getX(), bandRows.left),
-              right = juce::jmin(clip.getRight(), bandRows.right);
-    if (right <= left)
-        return true;
-    for (int y = clip.getY(); y < clip.getBottom();)
-    {
-        const auto colour = bandRows.colours[(size_t)(y - bandRows.top)];
-        int end = y + 1;
-        while (end < clip.getBottom() && bandRows.colours[(size_t)(end - bandRows.top)] == colour)
-            ++end;
-        g.setColour(colour);
-        g.fillRect(left, y, right - left, end - y);
-        y = end;
-    }
-    return true;
+    if (scale == 1.0f && displayPowered && !animatedArea.isEmpty())
+        ribbonRaster.setBand(animatedArea, backgroundImage,
+                             centreLineGradient(ribbonAreaOf(displayArea.toFloat())));
+    else
+        ribbonRaster.clear();
 }
 
 // Copied pixel for pixel: undoing the window's scale leaves a whole-pixel offset, and where
@@ -134,8 +73,7 @@ void SorviaGUI::drawBackground(juce::Graphics& g, float scale) const
 {
     if (scale == 1.0f)
     {
-        if (!fillUniformBandRows(g))
-            g.drawImageAt(backgroundImage, 0, 0);
+        g.drawImageAt(backgroundImage, 0, 0);
         return;
     }
     juce::Graphics::ScopedSaveState savedState(g);
@@ -304,12 +242,16 @@ constexpr BarLine barLines[] = {
 };
 
 constexpr float lineGlowThickness = 12.0f, shadowGlowThickness = 8.0f, lineThickness = 2.4f;
+constexpr juce::uint8 lineGlowAlpha = 0x14, shadowGlowAlpha = 0x12;
 constexpr float shadowDrop = 2.0f;
 // The faint wide glows follow the line through every fourth of its points: at their few percent of
 // opacity the difference stays below a level, at a fraction of the cost of stroking every point.
 constexpr int glowPointSpacing = 4;
 // Anti-aliasing and rounding may touch one more pixel; one more again for safety.
 constexpr float edgeAllowance = 2.0f;
+// The width of the strips of the band each tick repaints as far as the ribbon reaches in them:
+// narrower strips repaint less of the band but ask the window system for more rectangles.
+constexpr int ribbonStripWidth = 64;
 
 // The share of a bar's amplitude above the centre line for a wave value n; below it, the share
 // for -n.
@@ -402,9 +344,21 @@ SorviaGUI::RibbonWave SorviaGUI::ribbonWaveAt(double seconds)
             std::fmod(0.77 * seconds, twoPi)};
 }
 
-double SorviaGUI::animationSeconds() const
+double SorviaGUI::displayedSeconds() const
 {
-    return pinnedAnimationSeconds.value_or(juce::Time::getMillisecondCounterHiRes() * 0.001);
+    return pinnedAnimationSeconds.value_or(tickSeconds);
+}
+
+void SorviaGUI::advanceRibbon()
+{
+    tickSeconds = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    const auto previous = tickExtents;
+    layOutRibbonFrame(displayArea.toFloat());
+    tickExtents = ribbonExtents;
+    for (const auto& area : previous)
+        repaint(area);
+    for (const auto& area : tickExtents)
+        repaint(area);
 }
 
 void SorviaGUI::drawDisplayFace(juce::Graphics& g, juce::Rectangle<float> area, bool displayPowered)
@@ -429,45 +383,95 @@ void SorviaGUI::drawDisplayFace(juce::Graphics& g, juce::Rectangle<float> area, 
     }
 }
 
-void SorviaGUI::drawRibbon(juce::Graphics& g, juce::Rectangle<float> area)
+bool SorviaGUI::ribbonNeedsRoundedClip(juce::Rectangle<float> display)
 {
-    if (area.getWidth() < minDisplaySide || area.getHeight() < minDisplaySide)
-        return;
+    const auto ribbon = ribbonAreaOf(display);
+    return display.getHeight() / 2 - ribbonReach(ribbon.getHeight()) < displayCorner;
+}
 
+bool SorviaGUI::canDrawRibbonOnRaster(float scale) const
+{
+    return scale == 1.0f && ribbonRaster.isReady() && ribbonRaster.getBand() == animatedArea &&
+           !ribbonNeedsRoundedClip(displayArea.toFloat());
+}
+
+juce::ColourGradient SorviaGUI::centreLineGradient(juce::Rectangle<float> ribbon)
+{
+    const float midY = ribbon.getY() + ribbon.getHeight() / 2;
+    juce::ColourGradient gradient{greenAccent,       ribbon.getX(), midY, purpleAccent,
+                                  ribbon.getRight(), midY,          false};
+    gradient.addColour(0.5, blueAccent);
+    return gradient;
+}
+
+// On the raster, the band is always drawn whole (its background included); a line with points
+// left out is then drawn over it by the renderer.
+void SorviaGUI::drawRibbon(juce::Graphics& g, juce::Rectangle<float> area, bool onRaster)
+{
     juce::Graphics::ScopedSaveState savedState(g);
-    const auto ribbon = ribbonAreaOf(area);
     // Clipped to the display's rounded corners only where the ribbon can reach them: a rectangle
     // clips far faster, and differs from the rounded clip's straight edges by at most two levels
     // in the display's last column.
-    if (area.getHeight() / 2 - ribbonReach(ribbon.getHeight()) >= displayCorner)
-    {
-        g.reduceClipRegion(area.toNearestInt());
-    }
-    else
+    if (ribbonNeedsRoundedClip(area))
     {
         juce::Path clip;
         clip.addRoundedRectangle(area, displayCorner);
         g.reduceClipRegion(clip);
     }
+    else
+    {
+        g.reduceClipRegion(area.toNearestInt());
+    }
 
-    if (ribbon.getWidth() < minDisplaySide || ribbon.getHeight() < minDisplaySide)
-        return;
+    const auto ribbon = ribbonAreaOf(area);
+    const bool hasRibbon = layOutRibbonFrame(area);
+    const bool wholeLine = hasRibbon && centreLine.size() == (size_t)centreLinePointsFor(ribbon);
+    if (onRaster)
+    {
+        ribbonRaster.startFrame(ribbonExtents);
+        if (wholeLine)
+            drawRibbonOnRaster();
+        ribbonRaster.drawFrame(g);
+    }
+    if (hasRibbon && !(onRaster && wholeLine))
+        drawRibbonWithRenderer(g, ribbon);
+}
+
+// Works out the displayed frame's bars and centre line and where they draw, unless that frame is
+// laid out already; false where the display is too small for them.
+bool SorviaGUI::layOutRibbonFrame(juce::Rectangle<float> area)
+{
+    const double seconds = displayedSeconds();
+    if (laidOut && laidOut->seconds == seconds && laidOut->display == area)
+        return laidOut->hasRibbon;
+
+    const bool hasRibbon = layOutRibbonPoints(area);
+    ribbonExtents.clear();
+    if (hasRibbon)
+        collectRibbonExtents();
+    laidOut = LaidOutFrame{seconds, area, hasRibbon};
+    return hasRibbon;
+}
+
+bool SorviaGUI::layOutRibbonPoints(juce::Rectangle<float> area)
+{
+    const auto ribbon = ribbonAreaOf(area);
+    if (area.getWidth() < minDisplaySide || area.getHeight() < minDisplaySide ||
+        ribbon.getWidth() < minDisplaySide || ribbon.getHeight() < minDisplaySide)
+        return false;
 
     // One copy of the audio thread's levels per frame; the whole frame works on it.
     SpectrumAnalyser::Bands bands;
     audioProcessor.copySpectrumBands(bands);
 
-    const auto wave = ribbonWaveAt(animationSeconds());
+    const auto wave = ribbonWaveAt(displayedSeconds());
     const float centreY = area.getY() + area.getHeight() / 2;
     const float step = ribbon.getWidth() / (float)ribbonBars;
     if (!std::isfinite(step) || step <= 0.0f)
-        return;
+        return false;
     collectRibbonPoints(area.getX(), step, ribbon.getHeight(), centreY, bands, wave);
-
-    buildCentreLinePaths(ribbon, centreY, wave);
-
-    drawRibbonBars(g);
-    strokeCentreLine(g, ribbon);
+    buildCentreLine(ribbon, centreY, wave);
+    return true;
 }
 
 void SorviaGUI::collectRibbonPoints(float left, float step, float ribbonHeight, float centreY,
@@ -512,14 +516,11 @@ void SorviaGUI::collectRibbonPoints(float left, float step, float ribbonHeight, 
     }
 }
 
-void SorviaGUI::buildCentreLinePaths(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave)
+void SorviaGUI::buildCentreLine(juce::Rectangle<float> ribbon, float centreY, const RibbonWave& wave)
 {
-    auto& line = centreLine;
-    auto& glow = centreGlow;
-    auto& shadow = centreShadow;
-    line.clear();
-    glow.clear();
-    shadow.clear();
+    centreLine.clear();
+    centreGlow.clear();
+    centreShadow.clear();
     const int count = centreLinePointsFor(ribbon);
     if ((int)centreLineEnvelope.size() != count) // a new width
     {
@@ -527,7 +528,6 @@ void SorviaGUI::buildCentreLinePaths(juce::Rectangle<float> ribbon, float centre
         for (int j = 0; j < count; ++j)
             centreLineEnvelope[(size_t)j] = envelopeAt(centreLinePosition(j, count));
     }
-    bool started = false;
     for (int j = 0; j < count; ++j)
     {
         const double u = centreLinePosition(j, count);
@@ -537,63 +537,115 @@ void SorviaGUI::buildCentreLinePaths(juce::Rectangle<float> ribbon, float centre
         if (!std::isfinite(px) || !std::isfinite(py))
             continue;
 
-        if (!started)
+        centreLine.push_back({px, py});
+        if (centreGlow.empty() || j % glowPointSpacing == 0 || j == count - 1)
         {
-            line.startNewSubPath(px, py);
-            glow.startNewSubPath(px, py);
-            shadow.startNewSubPath(px, py + shadowDrop);
-            started = true;
-            continue;
-        }
-        line.lineTo(px, py);
-        if (j % glowPointSpacing == 0 || j == count - 1)
-        {
-            glow.lineTo(px, py);
-            shadow.lineTo(px, py + shadowDrop);
+            centreGlow.push_back({px, py});
+            centreShadow.push_back({px, py + shadowDrop});
         }
     }
 }
 
-void SorviaGUI::drawRibbonBars(juce::Graphics& g) const
+// Per strip of the band's columns, the rows its bars and the centre line (with its glow and its
+// dropped shadow) cover this frame, with room for anti-aliasing.
+void SorviaGUI::collectRibbonExtents()
 {
+    const int left = displayArea.getX();
+    const int strips = (displayArea.getWidth() + ribbonStripWidth - 1) / ribbonStripWidth;
+    stripRows.assign((size_t)strips, {});
+    const auto cover = [&](float fromX, float toX, juce::Range<float> rows)
+    {
+        const int first =
+            juce::jlimit(0, strips - 1, (int)std::floor((fromX - (float)left) / ribbonStripWidth));
+        const int last = juce::jlimit(0, strips - 1, (int)std::floor((toX - (float)left) / ribbonStripWidth));
+        for (int strip = first; strip <= last; ++strip)
+        {
+            auto& covered = stripRows[(size_t)strip];
+            covered = covered.isEmpty() ? rows : covered.getUnionWith(rows);
+        }
+    };
+
+    for (size_t i = 0; i < ribbonPoints.size(); ++i)
+    {
+        const auto column = (float)std::round(ribbonPoints.x[i]);
+        cover(column, column,
+              {ribbonPoints.top[i] - longestOverhang, ribbonPoints.bottom[i] + longestOverhang});
+    }
+    const float lineReach = juce::jmax(lineGlowThickness / 2, shadowDrop + shadowGlowThickness / 2);
+    for (const auto& point : centreLine)
+        cover(point.x - lineReach, point.x + lineReach, {point.y - lineReach, point.y + lineReach});
+
+    for (int strip = 0; strip < strips; ++strip)
+    {
+        const auto rows = stripRows[(size_t)strip];
+        if (rows.isEmpty())
+            continue;
+        const int top = (int)std::floor(rows.getStart() - edgeAllowance);
+        const int bottom = (int)std::ceil(rows.getEnd() + edgeAllowance);
+        ribbonExtents.addWithoutMerging(animatedArea.getIntersection(
+            {left + strip * ribbonStripWidth, top, ribbonStripWidth, bottom - top}));
+    }
+}
+
+// Each bar's column and its lines, in the order they are drawn.
+template <typename DrawBar> void SorviaGUI::forEachBar(DrawBar&& draw) const
+{
+    std::array<RibbonRaster::VerticalLine, std::size(barLines)> lines;
     for (size_t i = 0; i < ribbonPoints.size(); ++i)
     {
         const int column = (int)std::round(ribbonPoints.x[i]);
         const double level = ribbonPoints.level[i];
+        size_t count = 0;
         for (const auto& barLine : barLines)
         {
             const float from = ribbonPoints.top[i] - barLine.overhang;
             const float to =
                 barLine.toMidOnly ? ribbonPoints.mid[i] : ribbonPoints.bottom[i] + barLine.overhang;
-            if (to <= from)
-                continue;
-            g.setColour(ribbonPoints.colour[i].withAlpha(alphaByte(barLine.slope * level + barLine.floor)));
-            g.drawVerticalLine(column, from, to);
+            if (to > from)
+                lines[count++] = {
+                    from, to,
+                    ribbonPoints.colour[i].withAlpha(alphaByte(barLine.slope * level + barLine.floor))};
         }
+        draw(column, lines.data(), count);
     }
+}
+
+void SorviaGUI::drawRibbonOnRaster()
+{
+    forEachBar([this](int column, const RibbonRaster::VerticalLine* lines, size_t count)
+               { ribbonRaster.drawVerticalLines(column, lines, count); });
+    ribbonRaster.strokeFaintPolyline(centreGlow, lineGlowThickness, tealAccent.withAlpha(lineGlowAlpha));
+    ribbonRaster.strokeFaintPolyline(centreShadow, shadowGlowThickness,
+                                     purpleAccent.withAlpha(shadowGlowAlpha));
+    ribbonRaster.strokePolylineWithGradient(centreLine, lineThickness);
 }
 
 // Along this smooth line no joint turns by the tenth of a radian at which a curved joint would
 // add an arc: a bevelled joint draws the same outline (within a level of anti-aliasing) without
 // the two arctangents a curved one takes per point.
-void SorviaGUI::strokeCentreLine(juce::Graphics& g, juce::Rectangle<float> ribbon) const
+void SorviaGUI::drawRibbonWithRenderer(juce::Graphics& g, juce::Rectangle<float> ribbon)
 {
-    constexpr juce::uint8 lineGlowAlpha = 0x14, shadowGlowAlpha = 0x12;
-    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::beveled;
-    const juce::PathStrokeType::EndCapStyle rounded = juce::PathStrokeType::rounded;
-    const auto& line = centreLine;
-    const auto& glow = centreGlow;
-    const auto& shadow = centreShadow;
+    forEachBar(
+        [&g](int column, const RibbonRaster::VerticalLine* lines, size_t count)
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                g.setColour(lines[i].colour);
+                g.drawVerticalLine(column, lines[i].top, lines[i].bottom);
+            }
+        });
 
+    const auto strokeOf = [this, &g](const RibbonRaster::Polyline& line, float thickness)
+    {
+        strokedLine.clear();
+        for (size_t i = 0; i < line.size(); ++i)
+            i == 0 ? strokedLine.startNewSubPath(line[i]) : strokedLine.lineTo(line[i]);
+        g.strokePath(strokedLine, {thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::rounded});
+    };
     g.setColour(tealAccent.withAlpha(lineGlowAlpha));
-    g.strokePath(glow, {lineGlowThickness, joint, rounded});
+    strokeOf(centreGlow, lineGlowThickness);
     g.setColour(purpleAccent.withAlpha(shadowGlowAlpha));
-    g.strokePath(shadow, {shadowGlowThickness, joint, rounded});
-
-    const float midY = ribbon.getY() + ribbon.getHeight() / 2;
-    juce::ColourGradient gradient{greenAccent,       ribbon.getX(), midY, purpleAccent,
-                                  ribbon.getRight(), midY,          false};
-    gradient.addColour(0.5, blueAccent);
-    g.setGradientFill(gradient);
-    g.strokePath(line, {lineThickness, joint, rounded});
+    strokeOf(centreShadow, shadowGlowThickness);
+    g.setGradientFill(centreLineGradient(ribbon));
+    strokeOf(centreLine, lineThickness);
 }

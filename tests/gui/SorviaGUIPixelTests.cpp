@@ -203,6 +203,40 @@ TEST_P(EditorPixels, OnlyTheAnimatedAreaMovesWithTime)
     }
 }
 
+// Each tick repaints only the strips where its frame or the last one draws: painting just those over
+// the window the last tick left gives the same picture as painting the whole window, frame after
+// frame, at the poll's pace and with larger leaps.
+TEST_P(EditorPixels, EachTickRepaintsWhereTheRibbonWasAndIs)
+{
+    constexpr int ticks = 30;
+    setPower(true);
+    auto screen = render(pinnedSeconds);
+    auto shown = panel().getRibbonExtents();
+    ASSERT_FALSE(shown.isEmpty());
+    double seconds = pinnedSeconds;
+    for (int tick = 1; tick <= ticks; ++tick)
+    {
+        seconds += tick % 3 == 0 ? 0.61 : SorviaGUI::pollIntervalMs * 0.001;
+        panel().pinAnimationTime(seconds);
+        panel().timerCallback();
+        auto repainted = shown;
+        repainted.add(panel().getRibbonExtents());
+        shown = panel().getRibbonExtents();
+        repainted.offsetAll(panel().getPosition());
+        for (const auto& area : repainted)
+            screen.clear(area);
+        {
+            juce::Graphics g(screen);
+            g.reduceClipRegion(repainted);
+            editor->paintEntireComponent(g, true);
+        }
+        const auto difference = compare(render(seconds), screen);
+        ASSERT_EQ(difference.pixels, 0)
+            << "tick " << tick << ": largest step " << difference.largestChannelStep << " within "
+            << difference.area.toString();
+    }
+}
+
 // A host that scales its windows (display scaling on most laptops) shows the cached background as
 // sharp as at 1x: across each of its edges the picture steps from one side to the other as
 // steeply, in device pixels, as it does unscaled. A 1x picture stretched to fit halves the steps.

@@ -1,0 +1,475 @@
+#include "gui/RibbonRaster.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// The framework's anti-aliasing works in 1/256 of a pixel; a level of 255 or more is opaque.
+constexpr int subPixelShift = 8;
+constexpr int subPixels = 1 << subPixelShift;
+constexpr int fullLevel = 255;
+constexpr int noCrossing = std::numeric_limits<int>::max();
+
+// juce::jlimit without its check, which this project's builds keep (and log) even when
+// optimised: these run for every pixel.
+template <typename Value> Value clampTo(Value low, Value high, Value value)
+{
+    return juce::jmax(low, juce::jmin(high, value));
+}
+
+// How the renderer blends a stroke of one colour: single pixels scaled by their level, runs of
+// pixels with the colour's alpha multiplied first.
+struct SolidFill
+{
+    juce::PixelARGB colour;
+
+    juce::PixelARGB at(int) const { return colour; }
+    template <typename Pixel> void pixel(Pixel& dest, int, int level) const
+    {
+        if (level >= fullLevel)
+            dest.blend(colour);
+        else
+            dest.blend(colour, (juce::uint32)level);
+    }
+    template <typename Pixel> void run(Pixel* dest, int, int count, int level) const
+    {
+        auto scaled = colour;
+        scaled.multiplyAlpha(level);
+        for (int i = 0; i < count; ++i)
+            dest[i].blend(scaled);
+    }
+};
+
+// How the renderer blends a stroke filled with a horizontal gradient: each column its own colour.
+struct GradientFill
+{
+    const juce::PixelARGB* colours; // indexed by the column within the band
+    int firstColumn;
+
+    template <typename Pixel> void pixel(Pixel& dest, int x, int level) const
+    {
+        const auto colour = colours[x - firstColumn];
+        if (level >= fullLevel)
+            dest.blend(colour);
+        else
+            dest.blend(colour, (juce::uint32)level);
+    }
+    template <typename Pixel> void run(Pixel* dest, int x, int count, int level) const
+    {
+        const auto* colour = colours + (x - firstColumn);
+        if (level >= fullLevel)
+            for (int i = 0; i < count; ++i)
+                dest[i].blend(colour[i]);
+        else
+            for (int i = 0; i < count; ++i)
+                dest[i].blend(colour[i], (juce::uint32)level);
+    }
+};
+} // namespace
+
+void RibbonRaster::setBand(juce::Rectangle<int> newBand, const juce::Image& panelBackground,
+                           const juce::ColourGradient& lineGradient)
+{
+    band = newBand.getIntersection(panelBackground.getBounds());
+    if (band.isEmpty() || panelBackground.getFormat() != juce::Image::RGB)
+    {
+        clear();
+        return;
+    }
+
+    background = panelBackground.getClippedImage(band).createCopy();
+    lastDrawn = band;
+    frame =
+        juce::Image(juce::Image::RGB, band.getWidth(), band.getHeight(), false, juce::SoftwareImageType());
+    // A software image keeps its pixels where they are for as long as it lives.
+    const juce::Image::BitmapData framePixels(frame, juce::Image::BitmapData::readWrite);
+    frameData = framePixels.data;
+    frameLineStride = framePixels.lineStride;
+
+    // The gradient as the renderer samples it along a row of the panel: a horizontal gradient's
+    // colour depends on the column alone.
+    juce::Image row(juce::Image::ARGB, band.getRight(), 1, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(row);
+        g.setGradientFill(lineGradient);
+        g.fillRect(band.getX(), 0, band.getWidth(), 1);
+    }
+    const juce::Image::BitmapData pixels(row, juce::Image::BitmapData::readOnly);
+    crossings.assign((size_t)(band.getWidth() * band.getHeight()), {});
+    firstCrossed.assign((size_t)band.getHeight(), noCrossing);
+    lastCrossed.assign((size_t)band.getHeight(), -1);
+    lineColours.resize((size_t)band.getWidth());
+    for (int x = 0; x < band.getWidth(); ++x)
+        lineColours[(size_t)x] = *(const juce::PixelARGB*)pixels.getPixelPointer(band.getX() + x, 0);
+}
+
+void RibbonRaster::clear()
+{
+    frame = background = {};
+    frameData = nullptr;
+    lastDrawn.clear();
+}
+
+juce::PixelRGB& RibbonRaster::pixelAt(int x, int y) const
+{
+    return *(juce::PixelRGB*)(frameData + (y - band.getY()) * frameLineStride +
+                              (x - band.getX()) * (int)sizeof(juce::PixelRGB));
+}
+
+void RibbonRaster::startFrame(const juce::RectangleList<int>& drawnThisFrame)
+{
+    const juce::Image::BitmapData from(background, juce::Image::BitmapData::readOnly);
+    for (auto area : lastDrawn)
+    {
+        area = area.getIntersection(band);
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            std::memcpy(&pixelAt(area.getX(), y),
+                        from.getPixelPointer(area.getX() - band.getX(), y - band.getY()),
+                        (size_t)area.getWidth() * sizeof(juce::PixelRGB));
+    }
+    lastDrawn = drawnThisFrame;
+}
+
+namespace
+{
+// The rows a one-pixel-wide float rectangle covers, as the renderer fills it: the end rows get the
+// share of the row it covers in whole 1/256ths (and one less at the top), the rows between are
+// full.
+struct LineRows
+{
+    int topRow = 0, topLevel = 0;       // a partly covered first row, if topLevel > 0
+    int fullFrom = 0, fullTo = 0;       // the full rows
+    int bottomRow = 0, bottomLevel = 0; // a partly covered last row, if bottomLevel > 0
+
+    LineRows(float top, float height)
+    {
+        const juce::Rectangle<float> area(0.0f, top, 1.0f, height);
+        const int from = juce::roundToInt((float)subPixels * area.getY());
+        const int to = juce::roundToInt((float)subPixels * area.getBottom());
+        topRow = from >> subPixelShift;
+        if (topRow == (to >> subPixelShift))
+        {
+            topLevel = to - from;
+            return;
+        }
+        fullFrom = topRow;
+        if ((from & (subPixels - 1)) != 0)
+        {
+            topLevel = fullLevel - (from & (subPixels - 1));
+            ++fullFrom;
+        }
+        fullTo = bottomRow = to >> subPixelShift;
+        bottomLevel = to & (subPixels - 1);
+    }
+};
+} // namespace
+
+void RibbonRaster::drawVerticalLines(int x, const VerticalLine* lines, size_t count)
+{
+    if (x < band.getX() || x >= band.getRight())
+        return;
+
+    const auto blendPixel = [&](int y, juce::PixelARGB colour, int level)
+    {
+        if (y >= band.getY() && y < band.getBottom())
+            pixelAt(x, y).blend(colour, (juce::uint32)level);
+    };
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!(lines[i].top < lines[i].bottom))
+            continue;
+        const LineRows rows(lines[i].top, lines[i].bottom - lines[i].top);
+        const auto colour = lines[i].colour.getPixelARGB();
+        if (rows.topLevel > 0)
+            blendPixel(rows.topRow, colour, rows.topLevel);
+        const int from = juce::jmax(rows.fullFrom, band.getY()),
+                  to = juce::jmin(rows.fullTo, band.getBottom());
+        auto* pixel = from < to ? reinterpret_cast<juce::uint8*>(&pixelAt(x, from)) : nullptr;
+        for (int y = from; y < to; ++y, pixel += frameLineStride)
+            reinterpret_cast<juce::PixelRGB*>(pixel)->blend(colour);
+        if (rows.bottomLevel > 0)
+            blendPixel(rows.bottomRow, colour, rows.bottomLevel);
+    }
+}
+
+// One edge of the outline, cut into the slices the renderer's edge table cuts it into: at most a
+// row high, thinner the flatter the edge, each crossing at the x of its middle. The same slices
+// give the same anti-aliasing.
+forcedinline void RibbonRaster::addEdge(juce::Point<float> from, juce::Point<float> to)
+{
+    int y1 = juce::roundToInt(from.y * (float)subPixels) - band.getY() * subPixels;
+    int y2 = juce::roundToInt(to.y * (float)subPixels) - band.getY() * subPixels;
+    if (y1 == y2)
+        return;
+
+    const int startY = y1;
+    int direction = -1;
+    if (y1 > y2)
+    {
+        std::swap(y1, y2);
+        direction = 1;
+    }
+    y1 = juce::jmax(y1, 0);
+    y2 = juce::jmin(y2, band.getHeight() * subPixels);
+
+    const double startX = (float)subPixels * from.x;
+    const double multiplier = (to.x - from.x) / (to.y - from.y);
+    // subPixels / (1 + whole pixels across per row), at least 1: the edge table's slice height.
+    static const auto stepSizes = []
+    {
+        std::array<int, subPixels> sizes{};
+        for (int across = 0; across < subPixels; ++across)
+            sizes[(size_t)across] = subPixels / (1 + across);
+        return sizes;
+    }();
+    const double across = std::abs(multiplier);
+    const int stepSize = across < (double)(subPixels - 1) ? stepSizes[(size_t)(int)across] : 1;
+    const int leftLimit = band.getX() * subPixels, rightLimit = band.getRight() * subPixels - 1;
+    for (; y1 < y2;)
+    {
+        const int step = juce::jmin(stepSize, y2 - y1, subPixels - (y1 & (subPixels - 1)));
+        const int x = clampTo(leftLimit, rightLimit,
+                              juce::roundToInt(startX + multiplier * ((y1 + (step >> 1)) - startY)));
+        const int row = y1 >> subPixelShift, column = (x >> subPixelShift) - band.getX();
+        const int winding = direction * step;
+        auto& crossed = crossings[(size_t)(row * band.getWidth() + column)];
+        crossed.winding += winding;
+        crossed.coverage += winding * (subPixels - (x & (subPixels - 1)));
+        firstCrossed[(size_t)row] = juce::jmin(firstCrossed[(size_t)row], column);
+        lastCrossed[(size_t)row] = juce::jmax(lastCrossed[(size_t)row], column);
+        y1 += step;
+    }
+}
+
+// Turns each row's crossings into pixel levels as the renderer's edge table does with non-zero
+// winding: a pixel's level is the winding integrated across it, a run of pixels between crossings
+// takes the winding that reaches it. Blends only the given columns, and leaves the rows cleared.
+template <typename Fill> void RibbonRaster::fillRows(juce::Range<int> columns, const Fill& fill)
+{
+    const int left = band.getX();
+    for (int rowIndex = 0; rowIndex < band.getHeight(); ++rowIndex)
+    {
+        if (firstCrossed[(size_t)rowIndex] > lastCrossed[(size_t)rowIndex])
+            continue;
+        const juce::Range<int> crossed(firstCrossed[(size_t)rowIndex], lastCrossed[(size_t)rowIndex] + 1);
+
+        const int y = band.getY() + rowIndex;
+        auto* pixels = crossings.data() + rowIndex * band.getWidth();
+        int winding = 0;
+        for (int column = crossed.getStart(); column < crossed.getEnd(); ++column)
+        {
+            auto& pixel = pixels[column];
+            const int x = left + column;
+            if (pixel.winding != 0 || pixel.coverage != 0)
+            {
+                const int level =
+                    juce::jmin(fullLevel, std::abs(winding * subPixels + pixel.coverage) >> subPixelShift);
+                if (level > 0 && columns.contains(x))
+                    fill.pixel(pixelAt(x, y), x, level);
+                winding += pixel.winding;
+                pixel = {};
+                continue;
+            }
+
+            // A run: every pixel up to the next crossing at the same level.
+            int end = column + 1;
+            while (end < crossed.getEnd() && pixels[end].winding == 0 && pixels[end].coverage == 0)
+                ++end;
+            const int level = juce::jmin(fullLevel, std::abs(winding));
+            const auto run = columns.getIntersectionWith({x, left + end});
+            if (level > 0 && !run.isEmpty())
+                fill.run(&pixelAt(run.getStart(), y), run.getStart(), run.getLength(), level);
+            column = end - 1;
+        }
+        firstCrossed[(size_t)rowIndex] = noCrossing;
+        lastCrossed[(size_t)rowIndex] = -1;
+    }
+}
+
+// Where a rounded end curves inside a column, the framework's own edge table gives the levels:
+// the stroke of the few points nearest that end, clipped to the end's columns.
+template <typename Fill>
+void RibbonRaster::fillRoundEnd(const Polyline& line, float thickness, juce::Range<int> columns, bool atStart,
+                                const Fill& fill)
+{
+    if (columns.isEmpty())
+        return;
+
+    // Enough of the line that the far end of the piece, with its own rounded end, lies beyond the
+    // columns by more than the stroke's half-thickness.
+    const float reach = thickness + 2.0f;
+    juce::Path piece;
+    if (atStart)
+    {
+        size_t last = 0;
+        while (last + 1 < line.size() && line[last].x < (float)columns.getEnd() + reach)
+            ++last;
+        piece.startNewSubPath(line[0]);
+        for (size_t i = 1; i <= last; ++i)
+            piece.lineTo(line[i]);
+    }
+    else
+    {
+        size_t first = line.size() - 1;
+        while (first > 0 && line[first].x > (float)columns.getStart() - reach)
+            --first;
+        piece.startNewSubPath(line[first]);
+        for (size_t i = first + 1; i < line.size(); ++i)
+            piece.lineTo(line[i]);
+    }
+
+    roundEnd.clear();
+    juce::PathStrokeType(thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::rounded)
+        .createStrokedPath(roundEnd, piece);
+
+    // One spare column on the inner side: the edge table folds everything beyond its bounds into
+    // its last column, which must not be one of ours.
+    const auto area = atStart ? juce::Rectangle<int>(columns.getStart(), band.getY(), columns.getLength() + 1,
+                                                     band.getHeight())
+                              : juce::Rectangle<int>(columns.getStart() - 1, band.getY(),
+                                                     columns.getLength() + 1, band.getHeight());
+    const juce::EdgeTable table(area, roundEnd, {});
+
+    struct Filler
+    {
+        RibbonRaster& raster;
+        juce::Range<int> columns;
+        const Fill& fill;
+        int y = 0;
+
+        void setEdgeTableYPos(int row) { y = row; }
+        void handleEdgeTablePixel(int x, int level) const
+        {
+            if (columns.contains(x))
+                fill.pixel(raster.pixelAt(x, y), x, level);
+        }
+        void handleEdgeTablePixelFull(int x) const { handleEdgeTablePixel(x, fullLevel); }
+        void handleEdgeTableLine(int x, int width, int level) const
+        {
+            const auto run = columns.getIntersectionWith({x, x + width});
+            if (!run.isEmpty())
+                fill.run(&raster.pixelAt(run.getStart(), y), run.getStart(), run.getLength(), level);
+        }
+        void handleEdgeTableLineFull(int x, int width) const { handleEdgeTableLine(x, width, fullLevel); }
+    } filler{*this, columns, fill};
+    table.iterate(filler);
+}
+
+// The outline the framework strokes with bevelled joints: each segment moved half the thickness
+// to either side, the ends of neighbouring pieces joined by straight bevels. Here its two ends
+// are closed straight across; the columns the rounded ends curve into come from fillRoundEnd.
+template <typename Fill> void RibbonRaster::stroke(const Polyline& line, float thickness, const Fill& fill)
+{
+    if (line.size() < 2 || !isReady())
+        return;
+
+    const float halfThickness = 0.5f * thickness;
+    // Segment i moved up (towards smaller y for a line running right) and down.
+    struct Offsets
+    {
+        juce::Point<float> upperStart, upperEnd, lowerStart, lowerEnd;
+    };
+    const auto offsetsOf = [&](size_t i)
+    {
+        const auto from = line[i], to = line[i + 1];
+        float dx = to.x - from.x, dy = to.y - from.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        const float offset = length > 0.0f ? halfThickness / length : 0.0f;
+        dx *= offset;
+        dy *= offset;
+        return Offsets{{from.x + dy, from.y - dx},
+                       {to.x + dy, to.y - dx},
+                       {from.x - dy, from.y + dx},
+                       {to.x - dy, to.y + dx}};
+    };
+
+    const size_t segments = line.size() - 1;
+    const auto first = offsetsOf(0);
+    auto previous = first;
+    addEdge(first.lowerStart, first.upperStart);
+    for (size_t i = 0; i < segments; ++i)
+    {
+        const auto current = i == 0 ? first : offsetsOf(i);
+        if (i > 0)
+        {
+            addEdge(previous.upperEnd, current.upperStart);
+            addEdge(current.lowerStart, previous.lowerEnd);
+        }
+        addEdge(current.upperStart, current.upperEnd);
+        addEdge(current.lowerEnd, current.lowerStart);
+        previous = current;
+    }
+    addEdge(previous.upperEnd, previous.lowerEnd);
+
+    const int straightFrom = juce::jlimit(band.getX(), band.getRight(),
+                                          (int)std::ceil(juce::jmax(first.upperStart.x, first.lowerStart.x)));
+    const int straightTo = juce::jlimit(
+        straightFrom, band.getRight(), (int)std::floor(juce::jmin(previous.upperEnd.x, previous.lowerEnd.x)));
+    fillRows({straightFrom, straightTo}, fill);
+    fillRoundEnd(line, thickness, {band.getX(), straightFrom}, true, fill);
+    fillRoundEnd(line, thickness, {straightTo, band.getRight()}, false, fill);
+}
+
+void RibbonRaster::strokeFaintPolyline(const Polyline& line, float thickness, juce::Colour colour)
+{
+    if (line.size() < 2 || !isReady())
+        return;
+
+    const SolidFill fill{colour.getPixelARGB()};
+    const float halfThickness = 0.5f * thickness;
+    size_t segment = 0;
+    for (int x = band.getX(); x < band.getRight(); ++x)
+    {
+        const float middle = (float)x + 0.5f;
+        while (segment + 2 < line.size() && line[segment + 1].x < middle)
+            ++segment;
+        const auto from = line[segment], to = line[segment + 1];
+        const float run = to.x - from.x;
+        if (run <= 0.0f || middle < from.x || middle > to.x)
+            continue;
+        const float slope = (to.y - from.y) / run;
+        const float y = from.y + slope * (middle - from.x);
+        const float reach = halfThickness * std::sqrt(1.0f + slope * slope);
+        const float top = y - reach, bottom = y + reach;
+
+        // Rows the stroke covers wholly are blended at full strength, its two edge rows by the
+        // share of the row it covers across the column's middle.
+        const int firstRow = juce::jmax(band.getY(), (int)std::floor(top));
+        const int endRow = juce::jmin(band.getBottom(), (int)std::ceil(bottom));
+        const int firstFull = clampTo(firstRow, endRow, (int)std::ceil(top));
+        const int endFull = clampTo(firstFull, endRow, (int)std::floor(bottom));
+        const auto blendEdgeRow = [&](int row)
+        {
+            const float covered = juce::jmin((float)row + 1.0f, bottom) - juce::jmax((float)row, top);
+            const int level = juce::jmin(fullLevel, (int)(covered * (float)subPixels));
+            if (level > 0)
+                fill.pixel(pixelAt(x, row), x, level);
+        };
+        for (int row = firstRow; row < firstFull; ++row)
+            blendEdgeRow(row);
+        auto* pixel = firstFull < endFull ? reinterpret_cast<juce::uint8*>(&pixelAt(x, firstFull)) : nullptr;
+        for (int row = firstFull; row < endFull; ++row, pixel += frameLineStride)
+            reinterpret_cast<juce::PixelRGB*>(pixel)->blend(fill.colour);
+        for (int row = endFull; row < endRow; ++row)
+            blendEdgeRow(row);
+    }
+}
+
+void RibbonRaster::strokePolyline(const Polyline& line, float thickness, juce::Colour colour)
+{
+    stroke(line, thickness, SolidFill{colour.getPixelARGB()});
+}
+
+void RibbonRaster::strokePolylineWithGradient(const Polyline& line, float thickness)
+{
+    stroke(line, thickness, GradientFill{lineColours.data(), band.getX()});
+}
+
+void RibbonRaster::drawFrame(juce::Graphics& g) const
+{
+    if (isReady())
+        g.drawImageAt(frame, band.getX(), band.getY());
+}

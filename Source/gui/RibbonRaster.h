@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// Draws the display's moving ribbon into a picture of its own, the band of the panel it moves in,
+// and hands the finished band to the window in one copy.
+//
+// The framework's renderer builds an edge table for every stroke and every one-pixel bar, which
+// made the display the costliest thing an open window does. This draws the same shapes directly:
+// bars with the framework's own rectangle anti-aliasing, strokes by the exact area they cover in
+// each pixel column, blended with the framework's own pixel arithmetic. What it draws matches the
+// framework's rendering within a level or two per channel. Only the strokes' round ends, where the
+// stroke's outline is curved within a column, go through the framework's edge table.
+//
+// One unit is one device pixel: the picture is only used where the window shows the panel
+// unscaled.
+class RibbonRaster
+{
+public:
+    using Polyline = std::vector<juce::Point<float>>;
+
+    // Sets the band (in panel pixels) and takes its background from the panel's cached picture;
+    // the main line's gradient is sampled per column as the framework's renderer samples it.
+    void setBand(juce::Rectangle<int> band, const juce::Image& background,
+                 const juce::ColourGradient& lineGradient);
+    void clear();
+    bool isReady() const { return frameData != nullptr; }
+    juce::Rectangle<int> getBand() const { return band; }
+
+    // Starts a frame that draws only inside the given rectangles: the background goes back where
+    // the last frame drew.
+    void startFrame(const juce::RectangleList<int>& drawnThisFrame);
+
+    // One-pixel-wide vertical lines in one column, each as juce::Graphics::drawVerticalLine draws
+    // it, one after another.
+    struct VerticalLine
+    {
+        float top, bottom;
+        juce::Colour colour;
+    };
+    void drawVerticalLines(int x, const VerticalLine* lines, size_t count);
+
+    // Strokes a polyline running left to right, with bevelled joints and rounded ends, in one
+    // colour or in the line gradient given to setBand.
+    void strokePolyline(const Polyline& line, float thickness, juce::Colour colour);
+    void strokePolylineWithGradient(const Polyline& line, float thickness);
+
+    // A stroke so faint (alpha at most maxFaintAlpha) that its edges need not follow the renderer's
+    // anti-aliasing exactly: a tenth of a pixel of coverage moves its colour by less than a level.
+    // Each column gets the line's height across its middle, the line's run thickened by its slope.
+    void strokeFaintPolyline(const Polyline& line, float thickness, juce::Colour colour);
+    static constexpr juce::uint8 maxFaintAlpha = 0x20;
+
+    // Copies the finished band to where it belongs in the panel.
+    void drawFrame(juce::Graphics& g) const;
+
+private:
+    // What the outline's crossings of one pixel add up to (in 1/256 of a pixel and of a row): the
+    // winding they add for the pixels to its right, and their coverage of the pixel itself.
+    struct PixelCrossings
+    {
+        int winding = 0, coverage = 0;
+    };
+
+    template <typename Fill> void stroke(const Polyline& line, float thickness, const Fill& fill);
+    template <typename Fill> void fillRows(juce::Range<int> columns, const Fill& fill);
+    template <typename Fill>
+    void fillRoundEnd(const Polyline& line, float thickness, juce::Range<int> columns, bool atStart,
+                      const Fill& fill);
+    void addEdge(juce::Point<float> from, juce::Point<float> to);
+    juce::PixelRGB& pixelAt(int x, int y) const;
+
+    juce::Rectangle<int> band;
+    juce::Image background, frame;
+    juce::RectangleList<int> lastDrawn;
+    juce::uint8* frameData = nullptr;
+    int frameLineStride = 0;
+    std::vector<juce::PixelARGB> lineColours;   // one per column of the band
+    std::vector<PixelCrossings> crossings;      // a row of the band after another
+    std::vector<int> firstCrossed, lastCrossed; // per row, the columns with crossings
+    juce::Path roundEnd;
+};
