@@ -20,29 +20,6 @@ template <typename Value> Value clampTo(Value low, Value high, Value value)
     return juce::jmax(low, juce::jmin(high, value));
 }
 
-// How the renderer blends a stroke of one colour: single pixels scaled by their level, runs of
-// pixels with the colour's alpha multiplied first.
-struct SolidFill
-{
-    juce::PixelARGB colour;
-
-    juce::PixelARGB at(int) const { return colour; }
-    template <typename Pixel> void pixel(Pixel& dest, int, int level) const
-    {
-        if (level >= fullLevel)
-            dest.blend(colour);
-        else
-            dest.blend(colour, (juce::uint32)level);
-    }
-    template <typename Pixel> void run(Pixel* dest, int, int count, int level) const
-    {
-        auto scaled = colour;
-        scaled.multiplyAlpha(level);
-        for (int i = 0; i < count; ++i)
-            dest[i].blend(scaled);
-    }
-};
-
 // How the renderer blends a stroke filled with a horizontal gradient: each column its own colour.
 struct GradientFill
 {
@@ -110,7 +87,7 @@ void RibbonRaster::clear()
 {
     frame = background = {};
     frameData = nullptr;
-    lastDrawn.clear();
+    lastDrawn = {};
 }
 
 juce::PixelRGB& RibbonRaster::pixelAt(int x, int y) const
@@ -119,17 +96,14 @@ juce::PixelRGB& RibbonRaster::pixelAt(int x, int y) const
                               (x - band.getX()) * (int)sizeof(juce::PixelRGB));
 }
 
-void RibbonRaster::startFrame(const juce::RectangleList<int>& drawnThisFrame)
+void RibbonRaster::startFrame(juce::Rectangle<int> drawnThisFrame)
 {
     const juce::Image::BitmapData from(background, juce::Image::BitmapData::readOnly);
-    for (auto area : lastDrawn)
-    {
-        area = area.getIntersection(band);
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            std::memcpy(&pixelAt(area.getX(), y),
-                        from.getPixelPointer(area.getX() - band.getX(), y - band.getY()),
-                        (size_t)area.getWidth() * sizeof(juce::PixelRGB));
-    }
+    const auto area = lastDrawn.getIntersection(band);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        std::memcpy(&pixelAt(area.getX(), y),
+                    from.getPixelPointer(area.getX() - band.getX(), y - band.getY()),
+                    (size_t)area.getWidth() * sizeof(juce::PixelRGB));
     lastDrawn = drawnThisFrame;
 }
 
@@ -413,13 +387,11 @@ template <typename Fill> void RibbonRaster::stroke(const Polyline& line, float t
     fillRoundEnd(line, thickness, {straightTo, band.getRight()}, false, fill);
 }
 
-void RibbonRaster::strokeFaintPolyline(const Polyline& line, float thickness, juce::Colour colour)
+void RibbonRaster::strokeFaintPolyline(const Polyline& line, std::initializer_list<FaintStroke> strokes)
 {
     if (line.size() < 2 || !isReady())
         return;
 
-    const SolidFill fill{colour.getPixelARGB()};
-    const float halfThickness = 0.5f * thickness;
     size_t segment = 0;
     for (int x = band.getX(); x < band.getRight(); ++x)
     {
@@ -432,35 +404,39 @@ void RibbonRaster::strokeFaintPolyline(const Polyline& line, float thickness, ju
             continue;
         const float slope = (to.y - from.y) / run;
         const float y = from.y + slope * (middle - from.x);
-        const float reach = halfThickness * std::sqrt(1.0f + slope * slope);
-        const float top = y - reach, bottom = y + reach;
+        const float thickening = std::sqrt(1.0f + slope * slope);
 
-        // Rows the stroke covers wholly are blended at full strength, its two edge rows by the
-        // share of the row it covers across the column's middle.
-        const int firstRow = juce::jmax(band.getY(), (int)std::floor(top));
-        const int endRow = juce::jmin(band.getBottom(), (int)std::ceil(bottom));
-        const int firstFull = clampTo(firstRow, endRow, (int)std::ceil(top));
-        const int endFull = clampTo(firstFull, endRow, (int)std::floor(bottom));
-        const auto blendEdgeRow = [&](int row)
+        for (const auto& stroke : strokes)
         {
-            const float covered = juce::jmin((float)row + 1.0f, bottom) - juce::jmax((float)row, top);
-            const int level = juce::jmin(fullLevel, (int)(covered * (float)subPixels));
-            if (level > 0)
-                fill.pixel(pixelAt(x, row), x, level);
-        };
-        for (int row = firstRow; row < firstFull; ++row)
-            blendEdgeRow(row);
-        auto* pixel = firstFull < endFull ? reinterpret_cast<juce::uint8*>(&pixelAt(x, firstFull)) : nullptr;
-        for (int row = firstFull; row < endFull; ++row, pixel += frameLineStride)
-            reinterpret_cast<juce::PixelRGB*>(pixel)->blend(fill.colour);
-        for (int row = endFull; row < endRow; ++row)
-            blendEdgeRow(row);
-    }
-}
+            const float reach = 0.5f * stroke.thickness * thickening;
+            const float top = y + stroke.drop - reach, bottom = y + stroke.drop + reach;
+            const auto colour = stroke.colour.getPixelARGB();
 
-void RibbonRaster::strokePolyline(const Polyline& line, float thickness, juce::Colour colour)
-{
-    stroke(line, thickness, SolidFill{colour.getPixelARGB()});
+            // Rows the stroke covers wholly are blended at full strength, its two edge rows by
+            // the share of the row it covers across the column's middle.
+            const int firstRow = juce::jmax(band.getY(), (int)std::floor(top));
+            const int endRow = juce::jmin(band.getBottom(), (int)std::ceil(bottom));
+            const int firstFull = clampTo(firstRow, endRow, (int)std::ceil(top));
+            const int endFull = clampTo(firstFull, endRow, (int)std::floor(bottom));
+            const auto blendEdgeRow = [&](int row)
+            {
+                const float covered = juce::jmin((float)row + 1.0f, bottom) - juce::jmax((float)row, top);
+                const int level = juce::jmin(fullLevel, (int)(covered * (float)subPixels));
+                if (level >= fullLevel)
+                    pixelAt(x, row).blend(colour);
+                else if (level > 0)
+                    pixelAt(x, row).blend(colour, (juce::uint32)level);
+            };
+            for (int row = firstRow; row < firstFull; ++row)
+                blendEdgeRow(row);
+            auto* pixel =
+                firstFull < endFull ? reinterpret_cast<juce::uint8*>(&pixelAt(x, firstFull)) : nullptr;
+            for (int row = firstFull; row < endFull; ++row, pixel += frameLineStride)
+                reinterpret_cast<juce::PixelRGB*>(pixel)->blend(colour);
+            for (int row = endFull; row < endRow; ++row)
+                blendEdgeRow(row);
+        }
+    }
 }
 
 void RibbonRaster::strokePolylineWithGradient(const Polyline& line, float thickness)

@@ -29,9 +29,9 @@ public:
     bool isReady() const { return frameData != nullptr; }
     juce::Rectangle<int> getBand() const { return band; }
 
-    // Starts a frame that draws only inside the given rectangles: the background goes back where
-    // the last frame drew.
-    void startFrame(const juce::RectangleList<int>& drawnThisFrame);
+    // Starts a frame that draws only inside the given area: the background goes back where the
+    // last frame drew.
+    void startFrame(juce::Rectangle<int> drawnThisFrame);
 
     // One-pixel-wide vertical lines in one column, each as juce::Graphics::drawVerticalLine draws
     // it, one after another.
@@ -42,16 +42,21 @@ public:
     };
     void drawVerticalLines(int x, const VerticalLine* lines, size_t count);
 
-    // Strokes a polyline running left to right, with bevelled joints and rounded ends, in one
-    // colour or in the line gradient given to setBand.
-    void strokePolyline(const Polyline& line, float thickness, juce::Colour colour);
+    // Strokes a polyline running left to right, with bevelled joints and rounded ends, in the line
+    // gradient given to setBand.
     void strokePolylineWithGradient(const Polyline& line, float thickness);
 
-    // A stroke so faint (alpha at most maxFaintAlpha) that its edges need not follow the renderer's
-    // anti-aliasing exactly: a tenth of a pixel of coverage moves its colour by less than a level.
-    // Each column gets the line's height across its middle, the line's run thickened by its slope.
-    void strokeFaintPolyline(const Polyline& line, float thickness, juce::Colour colour);
-    static constexpr juce::uint8 maxFaintAlpha = 0x20;
+    // Strokes so faint (a tenth of their colour's alpha or less) that their edges need not follow
+    // the renderer's anti-aliasing exactly: a tenth of a pixel of coverage moves their colour by
+    // less than a level. Each column gets the stroke's height across its middle, its thickness
+    // grown by the line's slope. Several strokes of one line, each dropped by its own distance,
+    // are drawn one after another.
+    struct FaintStroke
+    {
+        float thickness, drop;
+        juce::Colour colour;
+    };
+    void strokeFaintPolyline(const Polyline& line, std::initializer_list<FaintStroke> strokes);
 
     // Copies the finished band to where it belongs in the panel.
     void drawFrame(juce::Graphics& g) const;
@@ -74,7 +79,7 @@ private:
 
     juce::Rectangle<int> band;
     juce::Image background, frame;
-    juce::RectangleList<int> lastDrawn;
+    juce::Rectangle<int> lastDrawn;
     juce::uint8* frameData = nullptr;
     int frameLineStride = 0;
     std::vector<juce::PixelARGB> lineColours;   // one per column of the band

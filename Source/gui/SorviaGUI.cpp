@@ -338,7 +338,7 @@ void SorviaGUI::resized()
     layOutModeButtons();
     layOutKnobColumns();
     layOutAnimatedArea();
-    tickExtents.clear(); // the whole panel is repainted anyway
+    tickExtents = {}; // the whole panel is repainted anyway
     backgroundDirty = true;
 }
 

@@ -43,8 +43,8 @@ public:
 
     // The part of the display that the moving ribbon can ever touch: all the poll repaints.
     juce::Rectangle<int> getAnimatedArea() const { return animatedArea; }
-    // Where the last tick's frame of the ribbon draws: each tick repaints these and the last ones.
-    const juce::RectangleList<int>& getRibbonExtents() const { return tickExtents; }
+    // Where the last tick's frame of the ribbon draws: each tick repaints this and the last one.
+    juce::Rectangle<int> getRibbonExtents() const { return tickExtents; }
 
     // Draws the knobs. Reads the owning panel's power state, so two open instances never
     // borrow each other's.
@@ -149,14 +149,16 @@ private:
         double operator()(double u) const;
         // The same, with the envelope at u already known: it does not move with time.
         double withEnvelope(double u, double envelope) const;
+        // The wave from its three sines' values at u.
+        static double combine(double fastSine, double mainSine, double slowCosine, double envelope);
     };
     static RibbonWave ribbonWaveAt(double seconds);
     // The clock reading the display shows: the pinned one, or the last tick's.
     double displayedSeconds() const;
-    // Each tick lays out the next frame and repaints only where the last tick's frame or this one
-    // draw: the strips of the band the ribbon covers.
+    // Each tick lays out the next frame and repaints only the rows where the last tick's frame or
+    // this one draw.
     void advanceRibbon();
-    void collectRibbonExtents();
+    juce::Rectangle<int> ribbonExtentsOfFrame() const;
     void collectRibbonPoints(float left, float step, float ribbonHeight, float centreY,
                              const SpectrumAnalyser::Bands& bands, const RibbonWave& wave);
     bool layOutRibbonFrame(juce::Rectangle<float> area);
@@ -203,8 +205,7 @@ private:
         bool hasRibbon = false;
     };
     std::optional<LaidOutFrame> laidOut;
-    juce::RectangleList<int> ribbonExtents, tickExtents;
-    std::vector<juce::Range<float>> stripRows;
+    juce::Rectangle<int> ribbonExtents, tickExtents;
 
     // The display's per-frame points; cleared each frame without giving up their capacity.
     struct RibbonPoints
@@ -220,8 +221,8 @@ private:
     // The centre line's envelope at each of its points, for the present width; and the line, its
     // glow and its shadow, rebuilt every frame in the storage the last frame left them.
     std::vector<double> centreLineEnvelope;
-    RibbonRaster::Polyline centreLine, centreGlow, centreShadow;
-    juce::Path strokedLine; // the renderer's copy of a polyline, kept for its storage
+    RibbonRaster::Polyline centreLine, centreGlow; // the glow's points also carry the shadow
+    juce::Path strokedLine;                        // the renderer's copy of a polyline, kept for its storage
     RibbonRaster ribbonRaster;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SorviaGUI)

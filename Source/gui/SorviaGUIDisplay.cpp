@@ -219,6 +219,8 @@ constexpr double centreLineSwing = 0.24;
 
 // The three travelling sines' amplitudes and the share of their sum the ribbon shows.
 constexpr double fastWaveAmplitude = 0.42, mainWaveAmplitude = 1.0, slowWaveAmplitude = 0.35;
+// How fast each runs along the ribbon, in radians per ribbon width.
+constexpr double fastWaveSpeed = 15.0, mainWaveSpeed = 7.2, slowWaveSpeed = 4.4;
 constexpr double waveShare = 0.5;
 // The ribbon's half-height per unit of wave: amp = (|n| * ampPerWave + minAmp) * ribbon height,
 // of which swingShare follows the wave and restShare stays.
@@ -249,9 +251,6 @@ constexpr float shadowDrop = 2.0f;
 constexpr int glowPointSpacing = 4;
 // Anti-aliasing and rounding may touch one more pixel; one more again for safety.
 constexpr float edgeAllowance = 2.0f;
-// The width of the strips of the band each tick repaints as far as the ribbon reaches in them:
-// narrower strips repaint less of the band but ask the window system for more rectangles.
-constexpr int ribbonStripWidth = 64;
 
 // The share of a bar's amplitude above the centre line for a wave value n; below it, the share
 // for -n.
@@ -281,13 +280,39 @@ double SorviaGUI::RibbonWave::operator()(double u) const
 
 double SorviaGUI::RibbonWave::withEnvelope(double u, double envelope) const
 {
-    const double waves = fastWaveAmplitude * std::sin(15.0 * u - phase2) + std::sin(7.2 * u + phase1) +
-                         slowWaveAmplitude * std::cos(4.4 * u + phase3);
+    return combine(std::sin(fastWaveSpeed * u - phase2), std::sin(mainWaveSpeed * u + phase1),
+                   std::cos(slowWaveSpeed * u + phase3), envelope);
+}
+
+double SorviaGUI::RibbonWave::combine(double fastSine, double mainSine, double slowCosine, double envelope)
+{
+    const double waves =
+        fastWaveAmplitude * fastSine + mainWaveAmplitude * mainSine + slowWaveAmplitude * slowCosine;
     return waves * waveShare * envelope;
 }
 
 namespace
 {
+// The sine and cosine of start + step * j for j = 0, 1, 2...: turned on by one step at a time
+// instead of evaluated at every point, which drifts by about 1e-13 over a line of 2000 points.
+struct SineSteps
+{
+    double sine, cosine;
+    const double stepSine, stepCosine;
+
+    SineSteps(double start, double step)
+        : sine(std::sin(start)), cosine(std::cos(start)), stepSine(std::sin(step)), stepCosine(std::cos(step))
+    {
+    }
+
+    void advance()
+    {
+        const double next = sine * stepCosine + cosine * stepSine;
+        cosine = cosine * stepCosine - sine * stepSine;
+        sine = next;
+    }
+};
+
 // The centre line has a point per pixel of the ribbon's width.
 int centreLinePointsFor(juce::Rectangle<float> ribbon)
 {
@@ -355,10 +380,8 @@ void SorviaGUI::advanceRibbon()
     const auto previous = tickExtents;
     layOutRibbonFrame(displayArea.toFloat());
     tickExtents = ribbonExtents;
-    for (const auto& area : previous)
-        repaint(area);
-    for (const auto& area : tickExtents)
-        repaint(area);
+    // One rectangle: each one more costs the window system more than the rows it would spare.
+    repaint(previous.isEmpty() ? tickExtents : previous.getUnion(tickExtents));
 }
 
 void SorviaGUI::drawDisplayFace(juce::Graphics& g, juce::Rectangle<float> area, bool displayPowered)
@@ -446,9 +469,7 @@ bool SorviaGUI::layOutRibbonFrame(juce::Rectangle<float> area)
         return laidOut->hasRibbon;
 
     const bool hasRibbon = layOutRibbonPoints(area);
-    ribbonExtents.clear();
-    if (hasRibbon)
-        collectRibbonExtents();
+    ribbonExtents = hasRibbon ? ribbonExtentsOfFrame() : juce::Rectangle<int>();
     laidOut = LaidOutFrame{seconds, area, hasRibbon};
     return hasRibbon;
 }
@@ -520,7 +541,6 @@ void SorviaGUI::buildCentreLine(juce::Rectangle<float> ribbon, float centreY, co
 {
     centreLine.clear();
     centreGlow.clear();
-    centreShadow.clear();
     const int count = centreLinePointsFor(ribbon);
     if ((int)centreLineEnvelope.size() != count) // a new width
     {
@@ -528,10 +548,17 @@ void SorviaGUI::buildCentreLine(juce::Rectangle<float> ribbon, float centreY, co
         for (int j = 0; j < count; ++j)
             centreLineEnvelope[(size_t)j] = envelopeAt(centreLinePosition(j, count));
     }
+    const double step = centreLinePosition(1, count);
+    SineSteps fast(-wave.phase2, fastWaveSpeed * step), main(wave.phase1, mainWaveSpeed * step),
+        slow(wave.phase3, slowWaveSpeed * step);
     for (int j = 0; j < count; ++j)
     {
         const double u = centreLinePosition(j, count);
-        const double n = wave.withEnvelope(u, centreLineEnvelope[(size_t)j]);
+        const double n =
+            RibbonWave::combine(fast.sine, main.sine, slow.cosine, centreLineEnvelope[(size_t)j]);
+        fast.advance();
+        main.advance();
+        slow.advance();
         const auto px = (float)(u * ribbon.getWidth() + ribbon.getX());
         const auto py = (float)(n * ribbon.getHeight() * centreLineSwing + centreY);
         if (!std::isfinite(px) || !std::isfinite(py))
@@ -539,52 +566,25 @@ void SorviaGUI::buildCentreLine(juce::Rectangle<float> ribbon, float centreY, co
 
         centreLine.push_back({px, py});
         if (centreGlow.empty() || j % glowPointSpacing == 0 || j == count - 1)
-        {
             centreGlow.push_back({px, py});
-            centreShadow.push_back({px, py + shadowDrop});
-        }
     }
 }
 
-// Per strip of the band's columns, the rows its bars and the centre line (with its glow and its
-// dropped shadow) cover this frame, with room for anti-aliasing.
-void SorviaGUI::collectRibbonExtents()
+// The rows this frame's bars and centre line (with its glow and its dropped shadow) cover, with
+// room for anti-aliasing, across the display.
+juce::Rectangle<int> SorviaGUI::ribbonExtentsOfFrame() const
 {
-    const int left = displayArea.getX();
-    const int strips = (displayArea.getWidth() + ribbonStripWidth - 1) / ribbonStripWidth;
-    stripRows.assign((size_t)strips, {});
-    const auto cover = [&](float fromX, float toX, juce::Range<float> rows)
-    {
-        const int first =
-            juce::jlimit(0, strips - 1, (int)std::floor((fromX - (float)left) / ribbonStripWidth));
-        const int last = juce::jlimit(0, strips - 1, (int)std::floor((toX - (float)left) / ribbonStripWidth));
-        for (int strip = first; strip <= last; ++strip)
-        {
-            auto& covered = stripRows[(size_t)strip];
-            covered = covered.isEmpty() ? rows : covered.getUnionWith(rows);
-        }
-    };
-
+    auto rows = juce::Range<float>::withStartAndLength(animatedArea.getCentreY(), 0.0f);
     for (size_t i = 0; i < ribbonPoints.size(); ++i)
-    {
-        const auto column = (float)std::round(ribbonPoints.x[i]);
-        cover(column, column,
-              {ribbonPoints.top[i] - longestOverhang, ribbonPoints.bottom[i] + longestOverhang});
-    }
+        rows = rows.getUnionWith(
+            {ribbonPoints.top[i] - longestOverhang, ribbonPoints.bottom[i] + longestOverhang});
     const float lineReach = juce::jmax(lineGlowThickness / 2, shadowDrop + shadowGlowThickness / 2);
     for (const auto& point : centreLine)
-        cover(point.x - lineReach, point.x + lineReach, {point.y - lineReach, point.y + lineReach});
+        rows = rows.getUnionWith({point.y - lineReach, point.y + lineReach});
 
-    for (int strip = 0; strip < strips; ++strip)
-    {
-        const auto rows = stripRows[(size_t)strip];
-        if (rows.isEmpty())
-            continue;
-        const int top = (int)std::floor(rows.getStart() - edgeAllowance);
-        const int bottom = (int)std::ceil(rows.getEnd() + edgeAllowance);
-        ribbonExtents.addWithoutMerging(animatedArea.getIntersection(
-            {left + strip * ribbonStripWidth, top, ribbonStripWidth, bottom - top}));
-    }
+    const int top = (int)std::floor(rows.getStart() - edgeAllowance);
+    const int bottom = (int)std::ceil(rows.getEnd() + edgeAllowance);
+    return animatedArea.getIntersection({animatedArea.getX(), top, animatedArea.getWidth(), bottom - top});
 }
 
 // Each bar's column and its lines, in the order they are drawn.
@@ -614,9 +614,9 @@ void SorviaGUI::drawRibbonOnRaster()
 {
     forEachBar([this](int column, const RibbonRaster::VerticalLine* lines, size_t count)
                { ribbonRaster.drawVerticalLines(column, lines, count); });
-    ribbonRaster.strokeFaintPolyline(centreGlow, lineGlowThickness, tealAccent.withAlpha(lineGlowAlpha));
-    ribbonRaster.strokeFaintPolyline(centreShadow, shadowGlowThickness,
-                                     purpleAccent.withAlpha(shadowGlowAlpha));
+    ribbonRaster.strokeFaintPolyline(
+        centreGlow, {{lineGlowThickness, 0.0f, tealAccent.withAlpha(lineGlowAlpha)},
+                     {shadowGlowThickness, shadowDrop, purpleAccent.withAlpha(shadowGlowAlpha)}});
     ribbonRaster.strokePolylineWithGradient(centreLine, lineThickness);
 }
 
@@ -635,17 +635,20 @@ void SorviaGUI::drawRibbonWithRenderer(juce::Graphics& g, juce::Rectangle<float>
             }
         });
 
-    const auto strokeOf = [this, &g](const RibbonRaster::Polyline& line, float thickness)
+    const auto strokeOf = [this, &g](const RibbonRaster::Polyline& line, float thickness, float drop)
     {
         strokedLine.clear();
         for (size_t i = 0; i < line.size(); ++i)
-            i == 0 ? strokedLine.startNewSubPath(line[i]) : strokedLine.lineTo(line[i]);
+        {
+            const juce::Point<float> point{line[i].x, line[i].y + drop};
+            i == 0 ? strokedLine.startNewSubPath(point) : strokedLine.lineTo(point);
+        }
         g.strokePath(strokedLine, {thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::rounded});
     };
     g.setColour(tealAccent.withAlpha(lineGlowAlpha));
-    strokeOf(centreGlow, lineGlowThickness);
+    strokeOf(centreGlow, lineGlowThickness, 0.0f);
     g.setColour(purpleAccent.withAlpha(shadowGlowAlpha));
-    strokeOf(centreShadow, shadowGlowThickness);
+    strokeOf(centreGlow, shadowGlowThickness, shadowDrop);
     g.setGradientFill(centreLineGradient(ribbon));
-    strokeOf(centreLine, lineThickness);
+    strokeOf(centreLine, lineThickness, 0.0f);
 }

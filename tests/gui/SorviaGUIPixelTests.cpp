@@ -203,7 +203,7 @@ TEST_P(EditorPixels, OnlyTheAnimatedAreaMovesWithTime)
     }
 }
 
-// Each tick repaints only the strips where its frame or the last one draws: painting just those over
+// Each tick repaints only the rows where its frame or the last one draws: painting just those over
 // the window the last tick left gives the same picture as painting the whole window, frame after
 // frame, at the poll's pace and with larger leaps.
 TEST_P(EditorPixels, EachTickRepaintsWhereTheRibbonWasAndIs)
@@ -219,12 +219,9 @@ TEST_P(EditorPixels, EachTickRepaintsWhereTheRibbonWasAndIs)
         seconds += tick % 3 == 0 ? 0.61 : SorviaGUI::pollIntervalMs * 0.001;
         panel().pinAnimationTime(seconds);
         panel().timerCallback();
-        auto repainted = shown;
-        repainted.add(panel().getRibbonExtents());
+        const auto repainted = shown.getUnion(panel().getRibbonExtents()) + panel().getPosition();
         shown = panel().getRibbonExtents();
-        repainted.offsetAll(panel().getPosition());
-        for (const auto& area : repainted)
-            screen.clear(area);
+        screen.clear(repainted);
         {
             juce::Graphics g(screen);
             g.reduceClipRegion(repainted);
