@@ -1,7 +1,8 @@
 // The cost of one frame of the display as the editor window repaints it at 1200 x 800: the
 // window system clears the dirty area and the editor paints into it with that area as the clip.
-// Powered, that area is what every 33 ms poll asks for; unpowered the poll repaints nothing, and
-// the figure is what a repaint of the whole dark display would cost.
+// Powered, each frame is a poll's tick and the area is what it asks for (the rows where the last
+// frame and this one draw); unpowered the poll repaints nothing, and the figure is what a repaint
+// of the whole dark display would cost.
 #include "editor/PluginEditor.h"
 #include "gui/SorviaGUI.h"
 #include "processor/PluginProcessor.h"
@@ -50,10 +51,7 @@ void displayFrame(benchmark::State& state)
     editor.setSize(editorWidth, editorHeight);
     auto& panel = panelOf(editor);
     panel.timerCallback();
-    // What the poll repaints: the display's animated band while powered, the whole display as a
-    // power change would when not.
-    const auto repainted =
-        (powered ? panel.getAnimatedArea() : panel.getAreas().display) + panel.getPosition();
+    const auto display = panel.getAreas().display + panel.getPosition();
 
     juce::Image frame(juce::Image::ARGB, editorWidth, editorHeight, true, juce::SoftwareImageType());
     {
@@ -62,6 +60,15 @@ void displayFrame(benchmark::State& state)
     }
     for (auto _ : state)
     {
+        // What the poll repaints: while powered, where the last tick's frame and this one draw;
+        // the whole display, as a power change would, when not.
+        auto repainted = display;
+        if (powered)
+        {
+            const auto last = panel.getRibbonExtents();
+            panel.timerCallback();
+            repainted = last.getUnion(panel.getRibbonExtents()) + panel.getPosition();
+        }
         frame.clear(repainted);
         juce::Graphics g(frame);
         g.reduceClipRegion(repainted);

@@ -46,11 +46,11 @@ public:
     // gradient given to setBand.
     void strokePolylineWithGradient(const Polyline& line, float thickness);
 
-    // Strokes so faint (a tenth of their colour's alpha or less) that their edges need not follow
-    // the renderer's anti-aliasing exactly: a tenth of a pixel of coverage moves their colour by
-    // less than a level. Each column gets the stroke's height across its middle, its thickness
-    // grown by the line's slope. Several strokes of one line, each dropped by its own distance,
-    // are drawn one after another.
+    // Strokes so faint (alpha a tenth or less) that their edges need not follow the renderer's
+    // anti-aliasing exactly: a tenth of a pixel of coverage moves their colour by less than a
+    // level. Each column gets the stroke's height across its middle, its thickness grown by the
+    // line's slope, which holds to a level or two on lines no steeper than about 0.4. Several
+    // strokes of one line, each dropped by its own distance, are drawn one after another.
     struct FaintStroke
     {
         float thickness, drop;
