@@ -18,7 +18,9 @@ class SorviaAudioProcessor;
 class MenuBar : public juce::Component, private juce::Timer
 {
 public:
-    enum ResolutionMode
+    // With a fixed type every int is a value of it: numbers out of range fall back to Auto where
+    // they are used, instead of being undefined.
+    enum ResolutionMode : int
     {
         Auto = 0,
         Low = 1,
