@@ -8,11 +8,12 @@
 // and hands the finished band to the window in one copy.
 //
 // The framework's renderer builds an edge table for every stroke and every one-pixel bar, which
-// made the display the costliest thing an open window does. This draws the same shapes directly:
-// bars with the framework's own rectangle anti-aliasing, strokes by the exact area they cover in
-// each pixel column, blended with the framework's own pixel arithmetic. What it draws matches the
-// framework's rendering within a level or two per channel. Only the strokes' round ends, where the
-// stroke's outline is curved within a column, go through the framework's edge table.
+// made the display the costliest thing an open window does. This draws the same shapes directly,
+// blended with the framework's own pixel arithmetic: bars with its rectangle anti-aliasing, the
+// opaque line by the same slices its edge table cuts the stroke's outline into, and faint strokes
+// by their coverage at each column's middle. What it draws matches the framework's rendering
+// within a level or two per channel. Only the columns a stroke's rounded end curves into go
+// through the framework's edge table.
 //
 // One unit is one device pixel: the picture is only used where the window shows the panel
 // unscaled.
