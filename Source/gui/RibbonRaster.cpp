@@ -107,40 +107,6 @@ void RibbonRaster::startFrame(juce::Rectangle<int> drawnThisFrame)
     lastDrawn = drawnThisFrame;
 }
 
-namespace
-{
-// The rows a one-pixel-wide float rectangle covers, as the renderer fills it: the end rows get the
-// share of the row it covers in whole 1/256ths (and one less at the top), the rows between are
-// full.
-struct LineRows
-{
-    int topRow = 0, topLevel = 0;       // a partly covered first row, if topLevel > 0
-    int fullFrom = 0, fullTo = 0;       // the full rows
-    int bottomRow = 0, bottomLevel = 0; // a partly covered last row, if bottomLevel > 0
-
-    LineRows(float top, float height)
-    {
-        const juce::Rectangle<float> area(0.0f, top, 1.0f, height);
-        const int from = juce::roundToInt((float)subPixels * area.getY());
-        const int to = juce::roundToInt((float)subPixels * area.getBottom());
-        topRow = from >> subPixelShift;
-        if (topRow == (to >> subPixelShift))
-        {
-            topLevel = to - from;
-            return;
-        }
-        fullFrom = topRow;
-        if ((from & (subPixels - 1)) != 0)
-        {
-            topLevel = fullLevel - (from & (subPixels - 1));
-            ++fullFrom;
-        }
-        fullTo = bottomRow = to >> subPixelShift;
-        bottomLevel = to & (subPixels - 1);
-    }
-};
-} // namespace
-
 void RibbonRaster::drawVerticalLines(int x, const VerticalLine* lines, size_t count)
 {
     if (x < band.getX() || x >= band.getRight())
@@ -155,17 +121,19 @@ void RibbonRaster::drawVerticalLines(int x, const VerticalLine* lines, size_t co
     {
         if (!(lines[i].top < lines[i].bottom))
             continue;
-        const LineRows rows(lines[i].top, lines[i].bottom - lines[i].top);
+        // The rows as the renderer fills a one-pixel-wide float rectangle: the end rows at the
+        // share of the row it covers, the rows between at full strength.
+        const juce::RenderingHelpers::FloatRectangleRasterisingInfo rows(
+            {(float)x, lines[i].top, 1.0f, lines[i].bottom - lines[i].top});
         const auto colour = lines[i].colour.getPixelARGB();
-        if (rows.topLevel > 0)
-            blendPixel(rows.topRow, colour, rows.topLevel);
-        const int from = juce::jmax(rows.fullFrom, band.getY()),
-                  to = juce::jmin(rows.fullTo, band.getBottom());
+        if (rows.topAlpha != 0)
+            blendPixel(rows.totalTop, colour, rows.topAlpha);
+        const int from = juce::jmax(rows.top, band.getY()), to = juce::jmin(rows.bottom, band.getBottom());
         auto* pixel = from < to ? reinterpret_cast<juce::uint8*>(&pixelAt(x, from)) : nullptr;
         for (int y = from; y < to; ++y, pixel += frameLineStride)
             reinterpret_cast<juce::PixelRGB*>(pixel)->blend(colour);
-        if (rows.bottomLevel > 0)
-            blendPixel(rows.bottomRow, colour, rows.bottomLevel);
+        if (rows.bottomAlpha != 0)
+            blendPixel(rows.bottom, colour, rows.bottomAlpha);
     }
 }
 
@@ -221,8 +189,9 @@ forcedinline void RibbonRaster::addEdge(juce::Point<float> from, juce::Point<flo
 // Turns each row's crossings into pixel levels as the renderer's edge table does with non-zero
 // winding: a pixel's level is the winding integrated across it, a run of pixels between crossings
 // takes the winding that reaches it. Blends only the given columns, and leaves the rows cleared.
-template <typename Fill> void RibbonRaster::fillRows(juce::Range<int> columns, const Fill& fill)
+void RibbonRaster::fillRows(juce::Range<int> columns)
 {
+    const GradientFill fill{lineColours.data(), band.getX()};
     const int left = band.getX();
     for (int rowIndex = 0; rowIndex < band.getHeight(); ++rowIndex)
     {
@@ -265,10 +234,9 @@ template <typename Fill> void RibbonRaster::fillRows(juce::Range<int> columns, c
 
 // Where a rounded end curves inside a column, the framework's own edge table gives the levels:
 // the stroke of the few points nearest that end, clipped to the end's columns.
-template <typename Fill>
-void RibbonRaster::fillRoundEnd(const Polyline& line, float thickness, juce::Range<int> columns, bool atStart,
-                                const Fill& fill)
+void RibbonRaster::fillRoundEnd(const Polyline& line, float thickness, juce::Range<int> columns, bool atStart)
 {
+    const GradientFill fill{lineColours.data(), band.getX()};
     if (columns.isEmpty())
         return;
 
@@ -311,7 +279,7 @@ void RibbonRaster::fillRoundEnd(const Polyline& line, float thickness, juce::Ran
     {
         RibbonRaster& raster;
         juce::Range<int> columns;
-        const Fill& fill;
+        const GradientFill& fill;
         int y = 0;
 
         void setEdgeTableYPos(int row) { y = row; }
@@ -335,7 +303,7 @@ void RibbonRaster::fillRoundEnd(const Polyline& line, float thickness, juce::Ran
 // The outline the framework strokes with bevelled joints: each segment moved half the thickness
 // to either side, the ends of neighbouring pieces joined by straight bevels. Here its two ends
 // are closed straight across; the columns the rounded ends curve into come from fillRoundEnd.
-template <typename Fill> void RibbonRaster::stroke(const Polyline& line, float thickness, const Fill& fill)
+void RibbonRaster::strokePolylineWithGradient(const Polyline& line, float thickness)
 {
     if (line.size() < 2 || !isReady())
         return;
@@ -382,9 +350,9 @@ template <typename Fill> void RibbonRaster::stroke(const Polyline& line, float t
                                           (int)std::ceil(juce::jmax(first.upperStart.x, first.lowerStart.x)));
     const int straightTo = juce::jlimit(
         straightFrom, band.getRight(), (int)std::floor(juce::jmin(previous.upperEnd.x, previous.lowerEnd.x)));
-    fillRows({straightFrom, straightTo}, fill);
-    fillRoundEnd(line, thickness, {band.getX(), straightFrom}, true, fill);
-    fillRoundEnd(line, thickness, {straightTo, band.getRight()}, false, fill);
+    fillRows({straightFrom, straightTo});
+    fillRoundEnd(line, thickness, {band.getX(), straightFrom}, true);
+    fillRoundEnd(line, thickness, {straightTo, band.getRight()}, false);
 }
 
 void RibbonRaster::strokeFaintPolyline(const Polyline& line, std::initializer_list<FaintStroke> strokes)
@@ -437,11 +405,6 @@ void RibbonRaster::strokeFaintPolyline(const Polyline& line, std::initializer_li
                 blendEdgeRow(row);
         }
     }
-}
-
-void RibbonRaster::strokePolylineWithGradient(const Polyline& line, float thickness)
-{
-    stroke(line, thickness, GradientFill{lineColours.data(), band.getX()});
 }
 
 void RibbonRaster::drawFrame(juce::Graphics& g) const

@@ -70,11 +70,9 @@ private:
         int winding = 0, coverage = 0;
     };
 
-    template <typename Fill> void stroke(const Polyline& line, float thickness, const Fill& fill);
-    template <typename Fill> void fillRows(juce::Range<int> columns, const Fill& fill);
-    template <typename Fill>
-    void fillRoundEnd(const Polyline& line, float thickness, juce::Range<int> columns, bool atStart,
-                      const Fill& fill);
+    // The gradient line's columns: from the slices of its outline, and at its rounded ends.
+    void fillRows(juce::Range<int> columns);
+    void fillRoundEnd(const Polyline& line, float thickness, juce::Range<int> columns, bool atStart);
     void addEdge(juce::Point<float> from, juce::Point<float> to);
     juce::PixelRGB& pixelAt(int x, int y) const;
 
