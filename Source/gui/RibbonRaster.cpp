@@ -1,7 +1,9 @@
 #include "gui/RibbonRaster.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -76,6 +78,8 @@ void RibbonRaster::setBand(juce::Rectangle<int> newBand, const juce::Image& pane
     }
     const juce::Image::BitmapData pixels(row, juce::Image::BitmapData::readOnly);
     crossings.assign((size_t)(band.getWidth() * band.getHeight()), {});
+    wordsPerRow = (band.getWidth() + bitsPerWord - 1) / bitsPerWord;
+    crossedColumns.assign((size_t)(wordsPerRow * band.getHeight()), 0);
     firstCrossed.assign((size_t)band.getHeight(), noCrossing);
     lastCrossed.assign((size_t)band.getHeight(), -1);
     lineColours.resize((size_t)band.getWidth());
@@ -107,6 +111,36 @@ void RibbonRaster::startFrame(juce::Rectangle<int> drawnThisFrame)
     lastDrawn = drawnThisFrame;
 }
 
+namespace
+{
+bool samePixel(const juce::PixelRGB& a, const juce::PixelRGB& b)
+{
+    return std::memcmp(&a, &b, sizeof(juce::PixelRGB)) == 0;
+}
+} // namespace
+
+// Down a column the pixels mostly repeat (the display's face changes colour only every dozen rows
+// or so), so the last pixel blended, before and after, saves blending its repeats.
+template <typename Blend> void RibbonRaster::blendDownColumn(int x, int from, int to, Blend&& blend)
+{
+    juce::PixelRGB before, after;
+    bool remembered = false;
+    auto* pixel = reinterpret_cast<juce::uint8*>(&pixelAt(x, from));
+    for (int y = from; y < to; ++y, pixel += frameLineStride)
+    {
+        auto& dest = *reinterpret_cast<juce::PixelRGB*>(pixel);
+        if (remembered && samePixel(dest, before))
+        {
+            dest = after;
+            continue;
+        }
+        before = dest;
+        blend(dest);
+        after = dest;
+        remembered = true;
+    }
+}
+
 void RibbonRaster::drawVerticalLines(int x, const VerticalLine* lines, size_t count)
 {
     if (x < band.getX() || x >= band.getRight())
@@ -129,9 +163,8 @@ void RibbonRaster::drawVerticalLines(int x, const VerticalLine* lines, size_t co
         if (rows.topAlpha != 0)
             blendPixel(rows.totalTop, colour, rows.topAlpha);
         const int from = juce::jmax(rows.top, band.getY()), to = juce::jmin(rows.bottom, band.getBottom());
-        auto* pixel = from < to ? reinterpret_cast<juce::uint8*>(&pixelAt(x, from)) : nullptr;
-        for (int y = from; y < to; ++y, pixel += frameLineStride)
-            reinterpret_cast<juce::PixelRGB*>(pixel)->blend(colour);
+        if (from < to)
+            blendDownColumn(x, from, to, [colour](juce::PixelRGB& dest) { dest.blend(colour); });
         if (rows.bottomAlpha != 0)
             blendPixel(rows.bottom, colour, rows.bottomAlpha);
     }
@@ -180,6 +213,8 @@ forcedinline void RibbonRaster::addEdge(juce::Point<float> from, juce::Point<flo
         auto& crossed = crossings[(size_t)(row * band.getWidth() + column)];
         crossed.winding += winding;
         crossed.coverage += winding * (subPixels - (x & (subPixels - 1)));
+        crossedColumns[(size_t)(row * wordsPerRow + column / bitsPerWord)] |= std::uint64_t{1}
+                                                                              << (column % bitsPerWord);
         firstCrossed[(size_t)row] = juce::jmin(firstCrossed[(size_t)row], column);
         lastCrossed[(size_t)row] = juce::jmax(lastCrossed[(size_t)row], column);
         y1 += step;
@@ -189,6 +224,7 @@ forcedinline void RibbonRaster::addEdge(juce::Point<float> from, juce::Point<flo
 // Turns each row's crossings into pixel levels as the renderer's edge table does with non-zero
 // winding: a pixel's level is the winding integrated across it, a run of pixels between crossings
 // takes the winding that reaches it. Blends only the given columns, and leaves the rows cleared.
+// Each row's crossed columns are found from its bits, not by reading every column in between.
 void RibbonRaster::fillRows(juce::Range<int> columns)
 {
     const GradientFill fill{lineColours.data(), band.getX()};
@@ -197,35 +233,33 @@ void RibbonRaster::fillRows(juce::Range<int> columns)
     {
         if (firstCrossed[(size_t)rowIndex] > lastCrossed[(size_t)rowIndex])
             continue;
-        const juce::Range<int> crossed(firstCrossed[(size_t)rowIndex], lastCrossed[(size_t)rowIndex] + 1);
-
         const int y = band.getY() + rowIndex;
         auto* pixels = crossings.data() + rowIndex * band.getWidth();
-        int winding = 0;
-        for (int column = crossed.getStart(); column < crossed.getEnd(); ++column)
+        auto* words = crossedColumns.data() + rowIndex * wordsPerRow;
+        int winding = 0, runStart = 0;
+        for (int word = firstCrossed[(size_t)rowIndex] / bitsPerWord;
+             word <= lastCrossed[(size_t)rowIndex] / bitsPerWord; ++word)
         {
-            auto& pixel = pixels[column];
-            const int x = left + column;
-            if (pixel.winding != 0 || pixel.coverage != 0)
+            for (auto bits = words[word]; bits != 0; bits &= bits - 1)
             {
+                const int column = word * bitsPerWord + __builtin_ctzll(bits);
+                // The run up to this crossing, at the winding that reaches it.
+                const int runLevel = juce::jmin(fullLevel, std::abs(winding));
+                const auto run = columns.getIntersectionWith({left + runStart, left + column});
+                if (runLevel > 0 && !run.isEmpty())
+                    fill.run(&pixelAt(run.getStart(), y), run.getStart(), run.getLength(), runLevel);
+
+                auto& pixel = pixels[column];
+                const int x = left + column;
                 const int level =
                     juce::jmin(fullLevel, std::abs(winding * subPixels + pixel.coverage) >> subPixelShift);
                 if (level > 0 && columns.contains(x))
                     fill.pixel(pixelAt(x, y), x, level);
                 winding += pixel.winding;
                 pixel = {};
-                continue;
+                runStart = column + 1;
             }
-
-            // A run: every pixel up to the next crossing at the same level.
-            int end = column + 1;
-            while (end < crossed.getEnd() && pixels[end].winding == 0 && pixels[end].coverage == 0)
-                ++end;
-            const int level = juce::jmin(fullLevel, std::abs(winding));
-            const auto run = columns.getIntersectionWith({x, left + end});
-            if (level > 0 && !run.isEmpty())
-                fill.run(&pixelAt(run.getStart(), y), run.getStart(), run.getLength(), level);
-            column = end - 1;
+            words[word] = 0;
         }
         firstCrossed[(size_t)rowIndex] = noCrossing;
         lastCrossed[(size_t)rowIndex] = -1;
@@ -355,56 +389,113 @@ void RibbonRaster::strokePolylineWithGradient(const Polyline& line, float thickn
     fillRoundEnd(line, thickness, {straightTo, band.getRight()}, false);
 }
 
+namespace
+{
+juce::Point<float> outwardAt(juce::Point<float> end, juce::Point<float> before, float fallbackX)
+{
+    const auto direction = end - before;
+    const float length = direction.getDistanceFromOrigin();
+    return length > 0.0f ? direction / length : juce::Point<float>(fallbackX, 0.0f);
+}
+
+} // namespace
+
+// Near an end, a column crosses the body of the stroke cut square across that end, and the round
+// cap centred there. `outward` is the unit direction in which the line leaves through the end.
+RibbonRaster::CoveredRows RibbonRaster::nearEnd(CoveredRows body, float x, juce::Point<float> end,
+                                                juce::Point<float> outward, float half)
+{
+    // The body keeps the side of the cut the line comes from, where (p - end) . outward <= 0.
+    const float dx = x - end.x;
+    if (outward.y > 0.0f)
+        body.bottom = juce::jmin(body.bottom, end.y - dx * outward.x / outward.y);
+    else if (outward.y < 0.0f)
+        body.top = juce::jmax(body.top, end.y - dx * outward.x / outward.y);
+    else if (dx * outward.x > 0.0f)
+        body = {};
+
+    if (std::abs(dx) >= half)
+        return body;
+    const float chord = std::sqrt(half * half - dx * dx);
+    const CoveredRows cap{end.y - chord, end.y + chord};
+    if (body.isEmpty())
+        return cap;
+    return {juce::jmin(body.top, cap.top), juce::jmax(body.bottom, cap.bottom)};
+}
+
 void RibbonRaster::strokeFaintPolyline(const Polyline& line, std::initializer_list<FaintStroke> strokes)
 {
     if (line.size() < 2 || !isReady())
         return;
 
+    const auto first = line.front(), last = line.back();
+    const auto outOfStart = outwardAt(first, line[1], -1.0f);
+    const auto outOfEnd = outwardAt(last, line[line.size() - 2], 1.0f);
+    float widest = 0.0f;
+    for (const auto& stroke : strokes)
+        widest = juce::jmax(widest, 0.5f * stroke.thickness);
+
     size_t segment = 0;
     for (int x = band.getX(); x < band.getRight(); ++x)
     {
         const float middle = (float)x + 0.5f;
+        if (middle <= first.x - widest || middle >= last.x + widest)
+            continue;
         while (segment + 2 < line.size() && line[segment + 1].x < middle)
             ++segment;
         const auto from = line[segment], to = line[segment + 1];
         const float run = to.x - from.x;
-        if (run <= 0.0f || middle < from.x || middle > to.x)
+        if (run <= 0.0f)
+            continue;
+        const bool alongLine = middle >= first.x && middle <= last.x;
+        if (alongLine && (middle < from.x || middle > to.x))
             continue;
         const float slope = (to.y - from.y) / run;
         const float y = from.y + slope * (middle - from.x);
         const float thickening = std::sqrt(1.0f + slope * slope);
 
+        // Each stroke's rows in this column: across its segment its thickness grows with the
+        // slope; near an end it is cut square across and rounded.
         for (const auto& stroke : strokes)
         {
-            const float reach = 0.5f * stroke.thickness * thickening;
-            const float top = y + stroke.drop - reach, bottom = y + stroke.drop + reach;
-            const auto colour = stroke.colour.getPixelARGB();
-
-            // Rows the stroke covers wholly are blended at full strength, its two edge rows by
-            // the share of the row it covers across the column's middle.
-            const int firstRow = juce::jmax(band.getY(), (int)std::floor(top));
-            const int endRow = juce::jmin(band.getBottom(), (int)std::ceil(bottom));
-            const int firstFull = clampTo(firstRow, endRow, (int)std::ceil(top));
-            const int endFull = clampTo(firstFull, endRow, (int)std::floor(bottom));
-            const auto blendEdgeRow = [&](int row)
-            {
-                const float covered = juce::jmin((float)row + 1.0f, bottom) - juce::jmax((float)row, top);
-                const int level = juce::jmin(fullLevel, (int)(covered * (float)subPixels));
-                if (level >= fullLevel)
-                    pixelAt(x, row).blend(colour);
-                else if (level > 0)
-                    pixelAt(x, row).blend(colour, (juce::uint32)level);
-            };
-            for (int row = firstRow; row < firstFull; ++row)
-                blendEdgeRow(row);
-            auto* pixel =
-                firstFull < endFull ? reinterpret_cast<juce::uint8*>(&pixelAt(x, firstFull)) : nullptr;
-            for (int row = firstFull; row < endFull; ++row, pixel += frameLineStride)
-                reinterpret_cast<juce::PixelRGB*>(pixel)->blend(colour);
-            for (int row = endFull; row < endRow; ++row)
-                blendEdgeRow(row);
+            const float half = 0.5f * stroke.thickness, reach = half * thickening;
+            const juce::Point<float> drop{0.0f, stroke.drop};
+            CoveredRows covered;
+            if (alongLine)
+                covered = {y + stroke.drop - reach, y + stroke.drop + reach};
+            if (middle - first.x < half)
+                covered = nearEnd(covered, middle, first + drop, outOfStart, half);
+            if (last.x - middle < half)
+                covered = nearEnd(covered, middle, last + drop, outOfEnd, half);
+            if (!covered.isEmpty())
+                blendFaintRows(x, covered, stroke.colour.getPixelARGB());
         }
     }
+}
+
+// Rows the stroke covers wholly are blended at full strength, its two edge rows by the share of
+// the row it covers across the column's middle.
+void RibbonRaster::blendFaintRows(int x, CoveredRows rows, juce::PixelARGB colour)
+{
+    const int firstRow = juce::jmax(band.getY(), (int)std::floor(rows.top));
+    const int endRow = juce::jmin(band.getBottom(), (int)std::ceil(rows.bottom));
+    const int firstFull = clampTo(firstRow, endRow, (int)std::ceil(rows.top));
+    const int endFull = clampTo(firstFull, endRow, (int)std::floor(rows.bottom));
+    const auto blendEdgeRow = [&](int row)
+    {
+        const float covered = juce::jmin((float)row + 1.0f, rows.bottom) - juce::jmax((float)row, rows.top);
+        const int level = juce::jmin(fullLevel, (int)(covered * (float)subPixels));
+        if (level >= fullLevel)
+            pixelAt(x, row).blend(colour);
+        else if (level > 0)
+            pixelAt(x, row).blend(colour, (juce::uint32)level);
+    };
+    for (int row = firstRow; row < firstFull; ++row)
+        blendEdgeRow(row);
+    if (firstFull < endFull)
+        blendDownColumn(x, firstFull, endFull, [colour](juce::PixelRGB& dest) { dest.blend(colour); });
+    for (int row = endFull; row < endRow; ++row)
+        blendEdgeRow(row);
 }
 
 void RibbonRaster::drawFrame(juce::Graphics& g) const

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <vector>
 
 // Draws the display's moving ribbon into a picture of its own, the band of the panel it moves in,
@@ -70,6 +71,18 @@ private:
         int winding = 0, coverage = 0;
     };
 
+    template <typename Blend> void blendDownColumn(int x, int from, int to, Blend&& blend);
+    // The rows a faint stroke covers along one column, from top to bottom.
+    struct CoveredRows
+    {
+        float top = 0.0f, bottom = 0.0f;
+
+        bool isEmpty() const { return !(top < bottom); }
+    };
+    void blendFaintRows(int x, CoveredRows rows, juce::PixelARGB colour);
+    static CoveredRows nearEnd(CoveredRows body, float x, juce::Point<float> end, juce::Point<float> outward,
+                               float half);
+
     // The gradient line's columns: from the slices of its outline, and at its rounded ends.
     void fillRows(juce::Range<int> columns);
     void fillRoundEnd(const Polyline& line, float thickness, juce::Range<int> columns, bool atStart);
@@ -84,5 +97,8 @@ private:
     std::vector<juce::PixelARGB> lineColours;   // one per column of the band
     std::vector<PixelCrossings> crossings;      // a row of the band after another
     std::vector<int> firstCrossed, lastCrossed; // per row, the columns with crossings
+    static constexpr int bitsPerWord = 64;
+    std::vector<std::uint64_t> crossedColumns; // per row, a bit for each column with crossings
+    int wordsPerRow = 0;
     juce::Path roundEnd;
 };

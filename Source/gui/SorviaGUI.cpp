@@ -51,6 +51,9 @@ SorviaGUI::SorviaGUI(SorviaAudioProcessor& processor) : audioProcessor(processor
 {
     // The output is analysed only while a display shows it: closed instances pay nothing for it.
     audioProcessor.setSpectrumAnalysisEnabled(true);
+    // The panel covers itself (its background is drawn whole), so what lies behind it is not
+    // painted under each of its repaints.
+    setOpaque(true);
     ribbonPoints.reserve(ribbonCapacity);
 
     setUpLabels();
@@ -214,6 +217,15 @@ void SorviaGUI::applyTypedValue(const juce::String& text, juce::Slider& knob)
     knob.setValue(value, juce::sendNotificationSync);
 }
 
+const juce::String& SorviaGUI::knobText(size_t index)
+{
+    auto& formatted = formattedKnobValues[index];
+    const double value = knobs[index].getValue();
+    if (!(value == formatted.value))
+        formatted = {value, formatKnobValue(knobs[index])};
+    return formatted.text;
+}
+
 bool SorviaGUI::updateValueLabel(juce::Label& readOut, const juce::String& text)
 {
     // Never overwrite what the user is typing.
@@ -295,8 +307,7 @@ void SorviaGUI::timerCallback()
 {
     bool anyReadOutChanged = false;
     for (size_t i = 0; i < knobs.size(); ++i)
-        anyReadOutChanged =
-            updateValueLabel(knobValueLabels[i], formatKnobValue(knobs[i])) || anyReadOutChanged;
+        anyReadOutChanged = updateValueLabel(knobValueLabels[i], knobText(i)) || anyReadOutChanged;
 
     powered = audioProcessor.isPowerOn();
     if (powered != lastPowered)

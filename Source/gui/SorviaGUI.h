@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -95,6 +96,8 @@ private:
     static juce::String formatKnobValue(const juce::Slider& knob);
     static void applyTypedValue(const juce::String& text, juce::Slider& knob);
     static bool updateValueLabel(juce::Label& readOut, const juce::String& text);
+    // The knob's read-out text, formatted again only when its value has changed.
+    const juce::String& knobText(size_t index);
 
     void setUpLabels();
     void setUpKnob(int index);
@@ -178,6 +181,12 @@ private:
     std::array<juce::Slider, numKnobs> knobs;
     std::array<juce::Label, numKnobs> knobCaptions;
     std::array<juce::Label, numKnobs> knobValueLabels;
+    struct FormattedValue
+    {
+        double value = std::numeric_limits<double>::quiet_NaN();
+        juce::String text;
+    };
+    std::array<FormattedValue, numKnobs> formattedKnobValues;
     juce::ToggleButton classicButton;
     juce::ToggleButton modernButton;
     IconButton powerButton{"Power"};

@@ -13,7 +13,10 @@ namespace
 constexpr int width = 240, height = 90;
 const juce::Rectangle<int> band{8, 5, width - 16, height - 10};
 
-// A background that is neither uniform nor grey: blending errors in any channel show.
+// A background that is not grey, so blending errors in any channel show. Its left half is noisy;
+// its right half changes colour only every few rows, as the display's face does, so pixels repeat
+// down a column.
+constexpr int rowsPerShade = 6;
 juce::Image makeBackground()
 {
     juce::Image image(juce::Image::RGB, width, height, false, juce::SoftwareImageType());
@@ -21,8 +24,11 @@ juce::Image makeBackground()
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.setPixelAt(x, y,
-                             juce::Colour((juce::uint8)(10 + y), (juce::uint8)(20 + x / 3),
-                                          (juce::uint8)(30 + random.nextInt(40))));
+                             x < width / 2
+                                 ? juce::Colour((juce::uint8)(10 + y), (juce::uint8)(20 + x / 3),
+                                                (juce::uint8)(30 + random.nextInt(40)))
+                                 : juce::Colour((juce::uint8)(12 + y / rowsPerShade), (juce::uint8)24,
+                                                (juce::uint8)(40 + 3 * (y / rowsPerShade))));
     return image;
 }
 
@@ -115,7 +121,8 @@ const juce::PathStrokeType roundedBevelled(float thickness)
 } // namespace
 
 // Bars: lines of one column with ends anywhere in a pixel, within one row, on row boundaries,
-// and overlapping, blended in turn exactly as the renderer blends them.
+// and overlapping, blended in turn exactly as the renderer blends them, over the noisy half of
+// the background and over its plain half.
 TEST(RibbonRaster, DrawsVerticalLinesAsTheRenderer)
 {
     const std::vector<std::vector<RibbonRaster::VerticalLine>> columns = {
@@ -130,17 +137,19 @@ TEST(RibbonRaster, DrawsVerticalLinesAsTheRenderer)
     const auto pictures = drawBoth(
         [&](RibbonRaster& raster)
         {
-            for (size_t i = 0; i < columns.size(); ++i)
-                raster.drawVerticalLines(20 + 7 * (int)i, columns[i].data(), columns[i].size());
+            for (const int left : {20, 20 + width / 2})
+                for (size_t i = 0; i < columns.size(); ++i)
+                    raster.drawVerticalLines(left + 7 * (int)i, columns[i].data(), columns[i].size());
         },
         [&](juce::Graphics& g)
         {
-            for (size_t i = 0; i < columns.size(); ++i)
-                for (const auto& line : columns[i])
-                {
-                    g.setColour(line.colour);
-                    g.drawVerticalLine(20 + 7 * (int)i, line.top, line.bottom);
-                }
+            for (const int left : {20, 20 + width / 2})
+                for (size_t i = 0; i < columns.size(); ++i)
+                    for (const auto& line : columns[i])
+                    {
+                        g.setColour(line.colour);
+                        g.drawVerticalLine(left + 7 * (int)i, line.top, line.bottom);
+                    }
         });
     EXPECT_EQ(largestChannelStep(pictures), 0);
 }
@@ -169,25 +178,39 @@ TEST(RibbonRaster, StrokesTheGradientLineAsTheRenderer)
 }
 
 // The faint glow and its dropped shadow, through a point every four pixels, on lines as steep as
-// the display's centre line gets (a slope of about 0.35).
+// the display's centre line gets (a slope of about 0.35): across the band, as the display draws
+// them, within two levels. Where a line ends inside the band its round ends show; their outer
+// columns, where the circle's edge crosses a pixel from side to side, are within five levels.
 TEST(RibbonRaster, StrokesFaintLinesWithinALevelOrTwo)
 {
     const juce::Colour glow(0x1446FFDC), shadow(0x12B06CFF);
+    const auto endingInside = [](const RibbonRaster::Polyline& line)
+    {
+        RibbonRaster::Polyline inside;
+        for (const auto& point : line)
+            if (std::abs(point.x - (float)band.getCentreX()) < 0.4f * (float)band.getWidth())
+                inside.push_back(point);
+        return inside;
+    };
     for (const float amplitude : {2.0f, 6.0f, 10.0f})
     {
-        const auto line = waveLine(amplitude, 180.0f, 0.7f, 4.0f);
-        const auto pictures = drawBoth(
-            [&](RibbonRaster& raster) {
-                raster.strokeFaintPolyline(line, {{12.0f, 0.0f, glow}, {8.0f, 2.0f, shadow}});
-            },
-            [&](juce::Graphics& g)
-            {
-                g.setColour(glow);
-                g.strokePath(pathOf(line), roundedBevelled(12.0f));
-                g.setColour(shadow);
-                g.strokePath(pathOf(line, 2.0f), roundedBevelled(8.0f));
-            });
-        EXPECT_LE(largestChannelStep(pictures), 2) << "amplitude " << amplitude;
+        const auto across = waveLine(amplitude, 180.0f, 0.7f, 4.0f);
+        for (const auto& [line, tolerance] : {std::pair{across, 2}, std::pair{endingInside(across), 5}})
+        {
+            const auto pictures = drawBoth(
+                [&](RibbonRaster& raster) {
+                    raster.strokeFaintPolyline(line, {{12.0f, 0.0f, glow}, {8.0f, 2.0f, shadow}});
+                },
+                [&](juce::Graphics& g)
+                {
+                    g.setColour(glow);
+                    g.strokePath(pathOf(line), roundedBevelled(12.0f));
+                    g.setColour(shadow);
+                    g.strokePath(pathOf(line, 2.0f), roundedBevelled(8.0f));
+                });
+            EXPECT_LE(largestChannelStep(pictures), tolerance)
+                << "amplitude " << amplitude << ", ends at " << line.front().x << " and " << line.back().x;
+        }
     }
 }
 
