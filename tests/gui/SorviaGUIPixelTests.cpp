@@ -322,6 +322,36 @@ TEST_P(ScaledPanel, CachedBackgroundIsAsSharpAsUnscaled)
     }
 }
 
+// The panel is opaque, so what lies behind it is not painted under its repaints: it must cover
+// every device pixel of itself, scaled or not, powered or not, at an odd size too.
+TEST_P(ScaledPanel, CoversEveryPixelOfItself)
+{
+    ASSERT_TRUE(panel.isOpaque());
+    for (const auto& size : {juce::Point<int>(1200, 800), juce::Point<int>(401, 267)})
+        for (const bool powered : {false, true})
+            for (const float scale : {1.0f, GetParam()})
+            {
+                panel.setSize(size.x, size.y);
+                processor.setParameterValue("power", powered ? 1.0f : 0.0f);
+                panel.timerCallback();
+                // Only device pixels wholly inside the panel: the edge of one ending mid-pixel is
+                // shared with its neighbour.
+                const int width = (int)((float)size.x * scale), height = (int)((float)size.y * scale);
+                juce::Image picture(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g(picture);
+                    g.addTransform(juce::AffineTransform::scale(scale));
+                    panel.paintEntireComponent(g, true);
+                }
+                int uncovered = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        uncovered += picture.getPixelAt(x, y).getAlpha() < 255 ? 1 : 0;
+                EXPECT_EQ(uncovered, 0)
+                    << size.toString() << " at scale " << scale << (powered ? ", powered" : ", unpowered");
+            }
+}
+
 INSTANTIATE_TEST_SUITE_P(AtHostScales, ScaledPanel, ::testing::Values(1.5f, 2.0f),
                          [](const auto& info)
                          { return info.param == 2.0f ? std::string("x2") : std::string("x1_5"); });
