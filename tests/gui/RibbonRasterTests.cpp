@@ -195,8 +195,11 @@ TEST(RibbonRaster, StrokesFaintLinesWithinALevelOrTwo)
     for (const float amplitude : {2.0f, 6.0f, 10.0f})
     {
         const auto across = waveLine(amplitude, 180.0f, 0.7f, 4.0f);
-        for (const auto& [line, tolerance] : {std::pair{across, 2}, std::pair{endingInside(across), 5}})
+        for (const auto& shape : {std::pair{across, 2}, std::pair{endingInside(across), 5}})
         {
+            // Named, not bound: a lambda may not capture a structured binding in C++17.
+            const auto& line = shape.first;
+            const int tolerance = shape.second;
             const auto pictures = drawBoth(
                 [&](RibbonRaster& raster) {
                     raster.strokeFaintPolyline(line, {{12.0f, 0.0f, glow}, {8.0f, 2.0f, shadow}});
