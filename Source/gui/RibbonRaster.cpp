@@ -13,6 +13,9 @@ namespace
 constexpr int subPixelShift = 8;
 constexpr int subPixels = 1 << subPixelShift;
 constexpr int fullLevel = 255;
+// The level a zone of bar rows gives a line covering them wholly: the renderer blends those rows
+// without a level, and its partial rows with one even at 255.
+constexpr int wholeRow = subPixels;
 constexpr int noCrossing = std::numeric_limits<int>::max();
 
 // juce::jlimit without its check, which this project's builds keep (and log) even when
@@ -141,32 +144,77 @@ template <typename Blend> void RibbonRaster::blendDownColumn(int x, int from, in
     }
 }
 
+// A column's lines are taken together, in zones of rows where the same lines cover each row alike:
+// down a zone a pixel is blended by all of them once and its repeats are copies.
 void RibbonRaster::drawVerticalLines(int x, const VerticalLine* lines, size_t count)
 {
     if (x < band.getX() || x >= band.getRight())
         return;
+    for (; count > linesPerPass; lines += linesPerPass, count -= linesPerPass)
+        drawVerticalLines(x, lines, linesPerPass);
 
-    const auto blendPixel = [&](int y, juce::PixelARGB colour, int level)
+    // Each line's rows as the renderer fills a one-pixel-wide float rectangle: the end rows at the
+    // share of the row it covers, blended at that level, the rows between at full strength.
+    struct LineRows
     {
-        if (y >= band.getY() && y < band.getBottom())
-            pixelAt(x, y).blend(colour, (juce::uint32)level);
+        int firstRow, firstFull, endFull, endRow, topLevel, bottomLevel;
+        juce::PixelARGB colour;
+
+        int levelAt(int row) const
+        {
+            return row >= firstFull && row < endFull    ? wholeRow
+                   : row >= firstRow && row < firstFull ? topLevel
+                   : row >= endFull && row < endRow     ? bottomLevel
+                                                        : 0;
+        }
     };
+    std::array<LineRows, linesPerPass> rows;
+    std::array<int, 4 * linesPerPass> cuts;
+    size_t lineCount = 0, cutCount = 0;
     for (size_t i = 0; i < count; ++i)
     {
         if (!(lines[i].top < lines[i].bottom))
             continue;
-        // The rows as the renderer fills a one-pixel-wide float rectangle: the end rows at the
-        // share of the row it covers, the rows between at full strength.
-        const juce::RenderingHelpers::FloatRectangleRasterisingInfo rows(
+        const juce::RenderingHelpers::FloatRectangleRasterisingInfo info(
             {(float)x, lines[i].top, 1.0f, lines[i].bottom - lines[i].top});
-        const auto colour = lines[i].colour.getPixelARGB();
-        if (rows.topAlpha != 0)
-            blendPixel(rows.totalTop, colour, rows.topAlpha);
-        const int from = juce::jmax(rows.top, band.getY()), to = juce::jmin(rows.bottom, band.getBottom());
-        if (from < to)
-            blendDownColumn(x, from, to, [colour](juce::PixelRGB& dest) { dest.blend(colour); });
-        if (rows.bottomAlpha != 0)
-            blendPixel(rows.bottom, colour, rows.bottomAlpha);
+        const LineRows line{info.topAlpha != 0 ? info.totalTop : info.top,
+                            info.top,
+                            info.bottom,
+                            info.bottomAlpha != 0 ? info.bottom + 1 : info.bottom,
+                            info.topAlpha,
+                            info.bottomAlpha,
+                            lines[i].colour.getPixelARGB()};
+        rows[lineCount++] = line;
+        for (const int row : {line.firstRow, line.firstFull, line.endFull, line.endRow})
+            cuts[cutCount++] = clampTo(band.getY(), band.getBottom(), row);
+    }
+    std::sort(cuts.begin(), cuts.begin() + (std::ptrdiff_t)cutCount);
+
+    struct Blend
+    {
+        juce::PixelARGB colour;
+        int level;
+    };
+    for (size_t cut = 0; cut + 1 < cutCount; ++cut)
+    {
+        const int from = cuts[cut], to = cuts[cut + 1];
+        if (from >= to)
+            continue;
+        std::array<Blend, linesPerPass> blends;
+        size_t blendCount = 0;
+        for (size_t i = 0; i < lineCount; ++i)
+            if (const int level = rows[i].levelAt(from); level > 0)
+                blends[blendCount++] = {rows[i].colour, level};
+        if (blendCount > 0)
+            blendDownColumn(x, from, to,
+                            [&blends, blendCount](juce::PixelRGB& dest)
+                            {
+                                for (size_t i = 0; i < blendCount; ++i)
+                                    if (blends[i].level == wholeRow)
+                                        dest.blend(blends[i].colour);
+                                    else
+                                        dest.blend(blends[i].colour, (juce::uint32)blends[i].level);
+                            });
     }
 }
 

@@ -72,6 +72,7 @@ private:
     };
 
     template <typename Blend> void blendDownColumn(int x, int from, int to, Blend&& blend);
+    static constexpr size_t linesPerPass = 4;
     // The rows a faint stroke covers along one column, from top to bottom.
     struct CoveredRows
     {

@@ -121,8 +121,8 @@ const juce::PathStrokeType roundedBevelled(float thickness)
 } // namespace
 
 // Bars: lines of one column with ends anywhere in a pixel, within one row, on row boundaries,
-// and overlapping, blended in turn exactly as the renderer blends them, over the noisy half of
-// the background and over its plain half.
+// and overlapping (more of them than the raster takes in one pass, too), blended in turn exactly
+// as the renderer blends them, over the noisy half of the background and over its plain half.
 TEST(RibbonRaster, DrawsVerticalLinesAsTheRenderer)
 {
     const std::vector<std::vector<RibbonRaster::VerticalLine>> columns = {
@@ -133,6 +133,12 @@ TEST(RibbonRaster, DrawsVerticalLinesAsTheRenderer)
          {20.6f, 62.1f, juce::Colour(0xA046FFDC)},
          {20.6f, 41.4f, juce::Colour(0x0846FFDC)}},
         {{30.999f, 31.001f, juce::Colour(0xFF00FF00)}, {2.0f, 88.0f, juce::Colour(0x40FF0000)}},
+        {{10.5f, 50.5f, juce::Colour(0x30FFFFFF)},
+         {12.5f, 48.5f, juce::Colour(0x30FF0000)},
+         {14.5f, 46.5f, juce::Colour(0x3000FF00)},
+         {16.5f, 44.5f, juce::Colour(0x300000FF)},
+         {18.25f, 42.75f, juce::Colour(0x80FFFF00)},
+         {11.0f, 60.0f, juce::Colour(0x2000FFFF)}},
     };
     const auto pictures = drawBoth(
         [&](RibbonRaster& raster)
