@@ -50,6 +50,18 @@ struct GradientFill
                 dest[i].blend(colour[i], (juce::uint32)level);
     }
 };
+
+bool samePixel(const juce::PixelRGB& a, const juce::PixelRGB& b)
+{
+    return std::memcmp(&a, &b, sizeof(juce::PixelRGB)) == 0;
+}
+
+juce::Point<float> outwardAt(juce::Point<float> end, juce::Point<float> before, float fallbackX)
+{
+    const auto direction = end - before;
+    const float length = direction.getDistanceFromOrigin();
+    return length > 0.0f ? direction / length : juce::Point<float>(fallbackX, 0.0f);
+}
 } // namespace
 
 void RibbonRaster::setBand(juce::Rectangle<int> newBand, const juce::Image& panelBackground,
@@ -113,14 +125,6 @@ void RibbonRaster::startFrame(juce::Rectangle<int> drawnThisFrame)
                     (size_t)area.getWidth() * sizeof(juce::PixelRGB));
     lastDrawn = drawnThisFrame;
 }
-
-namespace
-{
-bool samePixel(const juce::PixelRGB& a, const juce::PixelRGB& b)
-{
-    return std::memcmp(&a, &b, sizeof(juce::PixelRGB)) == 0;
-}
-} // namespace
 
 // Down a column the pixels mostly repeat (the display's face changes colour only every dozen rows
 // or so), so the last pixel blended, before and after, saves blending its repeats.
@@ -436,17 +440,6 @@ void RibbonRaster::strokePolylineWithGradient(const Polyline& line, float thickn
     fillRoundEnd(line, thickness, {band.getX(), straightFrom}, true);
     fillRoundEnd(line, thickness, {straightTo, band.getRight()}, false);
 }
-
-namespace
-{
-juce::Point<float> outwardAt(juce::Point<float> end, juce::Point<float> before, float fallbackX)
-{
-    const auto direction = end - before;
-    const float length = direction.getDistanceFromOrigin();
-    return length > 0.0f ? direction / length : juce::Point<float>(fallbackX, 0.0f);
-}
-
-} // namespace
 
 // Near an end, a column crosses the body of the stroke cut square across that end, and the round
 // cap centred there. `outward` is the unit direction in which the line leaves through the end.

@@ -71,7 +71,10 @@ private:
         int winding = 0, coverage = 0;
     };
 
+    // Blends the rows from `from` to `to` of one column; a pixel that repeats the last one blended
+    // takes its result.
     template <typename Blend> void blendDownColumn(int x, int from, int to, Blend&& blend);
+    // The most bar lines of one column blended together in one pass down it.
     static constexpr size_t linesPerPass = 4;
     // The rows a faint stroke covers along one column, from top to bottom.
     struct CoveredRows
