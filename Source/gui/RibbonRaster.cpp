@@ -447,11 +447,12 @@ RibbonRaster::CoveredRows RibbonRaster::nearEnd(CoveredRows body, float x, juce:
                                                 juce::Point<float> outward, float half)
 {
     // The body keeps the side of the cut the line comes from, where (p - end) . outward <= 0.
+    // A range whose end would come before its start is empty.
     const float dx = x - end.x;
     if (outward.y > 0.0f)
-        body.bottom = juce::jmin(body.bottom, end.y - dx * outward.x / outward.y);
+        body = {body.getStart(), juce::jmin(body.getEnd(), end.y - dx * outward.x / outward.y)};
     else if (outward.y < 0.0f)
-        body.top = juce::jmax(body.top, end.y - dx * outward.x / outward.y);
+        body = {juce::jmax(body.getStart(), end.y - dx * outward.x / outward.y), body.getEnd()};
     else if (dx * outward.x > 0.0f)
         body = {};
 
@@ -459,9 +460,7 @@ RibbonRaster::CoveredRows RibbonRaster::nearEnd(CoveredRows body, float x, juce:
         return body;
     const float chord = std::sqrt(half * half - dx * dx);
     const CoveredRows cap{end.y - chord, end.y + chord};
-    if (body.isEmpty())
-        return cap;
-    return {juce::jmin(body.top, cap.top), juce::jmax(body.bottom, cap.bottom)};
+    return body.isEmpty() ? cap : body.getUnionWith(cap);
 }
 
 void RibbonRaster::strokeFaintPolyline(const Polyline& line, std::initializer_list<FaintStroke> strokes)
@@ -518,13 +517,14 @@ void RibbonRaster::strokeFaintPolyline(const Polyline& line, std::initializer_li
 // the row it covers across the column's middle.
 void RibbonRaster::blendFaintRows(int x, CoveredRows rows, juce::PixelARGB colour)
 {
-    const int firstRow = juce::jmax(band.getY(), (int)std::floor(rows.top));
-    const int endRow = juce::jmin(band.getBottom(), (int)std::ceil(rows.bottom));
-    const int firstFull = clampTo(firstRow, endRow, (int)std::ceil(rows.top));
-    const int endFull = clampTo(firstFull, endRow, (int)std::floor(rows.bottom));
+    const float top = rows.getStart(), bottom = rows.getEnd();
+    const int firstRow = juce::jmax(band.getY(), (int)std::floor(top));
+    const int endRow = juce::jmin(band.getBottom(), (int)std::ceil(bottom));
+    const int firstFull = clampTo(firstRow, endRow, (int)std::ceil(top));
+    const int endFull = clampTo(firstFull, endRow, (int)std::floor(bottom));
     const auto blendEdgeRow = [&](int row)
     {
-        const float covered = juce::jmin((float)row + 1.0f, rows.bottom) - juce::jmax((float)row, rows.top);
+        const float covered = juce::jmin((float)row + 1.0f, bottom) - juce::jmax((float)row, top);
         const int level = juce::jmin(fullLevel, (int)(covered * (float)subPixels));
         if (level >= fullLevel)
             pixelAt(x, row).blend(colour);

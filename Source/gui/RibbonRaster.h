@@ -77,12 +77,7 @@ private:
     // The most bar lines of one column blended together in one pass down it.
     static constexpr size_t linesPerPass = 4;
     // The rows a faint stroke covers along one column, from top to bottom.
-    struct CoveredRows
-    {
-        float top = 0.0f, bottom = 0.0f;
-
-        bool isEmpty() const { return !(top < bottom); }
-    };
+    using CoveredRows = juce::Range<float>;
     void blendFaintRows(int x, CoveredRows rows, juce::PixelARGB colour);
     static CoveredRows nearEnd(CoveredRows body, float x, juce::Point<float> end, juce::Point<float> outward,
                                float half);
